@@ -1,0 +1,294 @@
+// The real program, driven through pipes and a pseudo terminal the way a learner
+// drives it: each reply is sent only after its problem has arrived, so a prompt that
+// is not flushed stalls the dialogue and fails the test.
+
+#include "support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+namespace {
+
+const std::string Program = ZGJIDHE_BINARY;
+constexpr int Patience = 5000; // ms without a byte before the dialogue counts as stuck
+
+const std::string Operand = "(-10|-[1-9])"; // every operand lies in -10..-1
+
+struct Session {
+    ChildProcess child;
+    std::string pending;    // output not yet matched
+    std::string transcript; // all output, for the failure messages
+};
+
+// Waits until the output not yet matched begins with one text of the pattern, takes
+// it, and returns the integers its groups caught. False when the output went astray.
+bool Expect(Session& s, const std::string& pattern, std::vector<int>* numbers = nullptr)
+{
+    const std::regex re(pattern);
+    std::smatch match;
+    while (!std::regex_search(s.pending, match, re, std::regex_constants::match_continuous)) {
+        const size_t before = s.pending.size();
+        if (!ReadMore(s.child.output, s.pending, Patience)) {
+            ADD_FAILURE() << "expected /" << pattern << "/ after:\n"
+                          << s.transcript << "\nbut got:\n"
+                          << s.pending;
+            return false;
+        }
+        s.transcript.append(s.pending, before, std::string::npos);
+    }
+    if (numbers != nullptr)
+        for (size_t i = 1; i < match.size(); ++i)
+            numbers->push_back(std::stoi(match[i].str()));
+    s.pending.erase(0, static_cast<size_t>(match.length(0)));
+    return true;
+}
+
+// A wrong reply of one of the kinds a learner might type.
+std::string WrongReply(int right, int index)
+{
+    switch (index % 4) {
+    case 0:
+        return std::to_string(right + 1);
+    case 1:
+        return "abc";
+    case 2:
+        return "99999999999";
+    default:
+        return std::to_string(-right);
+    }
+}
+
+// Answers one reply, right or wrong on purpose; returns 1 for a right one.
+int Answer(Session& s, int right, bool beRight, int index)
+{
+    if (right == 0 && !beRight) // -0 would be right
+        right = 5;
+    Send(s.child.input, (beRight ? std::to_string(right) : WrongReply(right, index)) + "\n");
+    return beRight ? 1 : 0;
+}
+
+// Answers the eight exercises of one quiz and reads its score. Reply i (0 to 31) is
+// right where bit i of rights is set. False when the dialogue went astray.
+bool AnswerQuiz(Session& s, std::uint32_t rights, const std::string& lead = "")
+{
+    int score = 0;
+    for (int exercise = 1; exercise <= 8; ++exercise) {
+        std::vector<int> n;
+        const int i = (exercise - 1) * 4;
+        auto right = [&](int bit) { return ((rights >> bit) & 1u) != 0; };
+        if (!Expect(s, (exercise == 1 ? lead : "") + std::to_string(exercise) +
+                           "\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n",
+                    &n))
+            return false;
+        score += Answer(s, n[0] * n[1], right(i), i);
+        if (!Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n", &n))
+            return false;
+        score += Answer(s, n[2] + n[3], right(i + 1), i + 1);
+        if (!Expect(s, "\\n" + std::to_string(n[2]) + " - " + std::to_string(n[3]) + " = \\n"))
+            return false;
+        score += Answer(s, n[2] - n[3], right(i + 2), i + 2);
+        if (!Expect(s, " \\nx-\\(" + Operand + "\\) = " + Operand + "\\n", &n))
+            return false;
+        score += Answer(s, n[5] + n[4], right(i + 3), i + 3);
+    }
+    return Expect(s, "E sakte :\\n" + std::to_string(score) + "\\n") &&
+           Expect(s, "A doni me vazhdu\\? \\[0=Yes\\]\\[1=No\\]\\n");
+}
+
+// Reads the rest of the output and the exit status; the program writes nothing to
+// standard error, ever.
+void ExpectEnd(Session& s, const std::string& rest, int status = 0)
+{
+    std::string tail = s.pending;
+    EXPECT_TRUE(ReadToEnd(s.child.output, tail, Patience));
+    EXPECT_EQ(tail, rest) << s.transcript;
+    std::string errors;
+    EXPECT_TRUE(ReadToEnd(s.child.errors, errors, Patience));
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(WaitForExit(s.child, Patience), status);
+}
+
+const std::string Farewell = "Faliminderit!\n";
+const std::string Wait = "Press any key to continue . . . \n";
+
+struct Scoring {
+    const char* name;
+    std::uint32_t rights;
+};
+
+void PrintTo(const Scoring& scoring, std::ostream* out)
+{
+    *out << scoring.name;
+}
+
+class QuizScore : public testing::TestWithParam<Scoring> {};
+
+TEST_P(QuizScore, ScoreCountsTheRightRepliesOfTheQuiz)
+{
+    Session s{StartWithPipes(Program), "", ""};
+    ASSERT_TRUE(AnswerQuiz(s, GetParam().rights));
+    Send(s.child.input, "1\n");
+    // The line break after the reply is the key the wait takes.
+    ExpectEnd(s, "\n" + Farewell + Wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drill, QuizScore,
+                         testing::Values(Scoring{"AllRight", 0xFFFFFFFFu},
+                                         Scoring{"NoneRight", 0u},
+                                         Scoring{"HalfRight", 0x0F0F0F0Fu},
+                                         Scoring{"OnlyEquations", 0x88888888u},
+                                         Scoring{"OnlyTheFirst", 0x00000001u}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Drill, ContinueZeroStartsAQuizNumberedAndScoredAfresh)
+{
+    Session s{StartWithPipes(Program), "", ""};
+    ASSERT_TRUE(AnswerQuiz(s, 0xFFFFFFFFu));
+    Send(s.child.input, "0\n");
+    ASSERT_TRUE(AnswerQuiz(s, 0u, "\\n"));
+    Send(s.child.input, "1\n");
+    ExpectEnd(s, "\n" + Farewell + Wait);
+}
+
+TEST(Drill, EveryContinueReplyButZeroEnds)
+{
+    for (const char* reply : {"2", "7", "-1", "+1", "99999999999", "po"}) {
+        SCOPED_TRACE(reply);
+        Session s{StartWithPipes(Program), "", ""};
+        ASSERT_TRUE(AnswerQuiz(s, 0x5u));
+        Send(s.child.input, std::string(reply) + "\n");
+        ExpectEnd(s, "\n" + Farewell + Wait);
+    }
+}
+
+TEST(Drill, ArgumentsChangeNothing)
+{
+    Session s{StartWithPipes(Program, {"--help", "1"}), "", ""};
+    ASSERT_TRUE(AnswerQuiz(s, 0x3u));
+    Send(s.child.input, "1\n");
+    ExpectEnd(s, "\n" + Farewell + Wait);
+}
+
+TEST(Drill, FourRepliesOnOneLineAnswerFourProblems)
+{
+    Session s{StartWithPipes(Program), "", ""};
+    std::vector<int> n;
+    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n", &n));
+    Send(s.child.input, std::to_string(n[0] * n[1]) + " 0 0 0\n");
+    ASSERT_TRUE(Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n\\n" + Operand +
+                              " - " + Operand + " = \\n \\nx-\\(" + Operand + "\\) = " +
+                              Operand + "\\n2\\.Zgjidhe :\\n[^\\n]*\\n"));
+    CloseInput(s.child);
+    ExpectEnd(s, Farewell);
+}
+
+TEST(Drill, EndOfInputEndsTheRunAtOnceWithTheFarewell)
+{
+    // Input ends before reply number 0, 1, 6, 31 and the continue reply.
+    for (int replies : {0, 1, 6, 31, 32}) {
+        SCOPED_TRACE(replies);
+        Session s{StartWithPipes(Program), "", ""};
+        for (int i = 0; i < replies; ++i) {
+            ASSERT_TRUE(Expect(s, "[^=]*= [^\\n]*\\n"));
+            Send(s.child.input, "1\n");
+        }
+        if (replies == 32)
+            ASSERT_TRUE(Expect(s, "E sakte :\\n[0-9]+\\nA doni me vazhdu\\? [^\\n]*\\n"));
+        else
+            ASSERT_TRUE(Expect(s, "[^=]*= [^\\n]*\\n"));
+        CloseInput(s.child);
+        ExpectEnd(s, Farewell);
+    }
+}
+
+TEST(Drill, DigitsAtTheVeryEndOfInputAreStillAReply)
+{
+    Session s{StartWithPipes(Program), "", ""};
+    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
+    Send(s.child.input, "7");
+    CloseInput(s.child);
+    ASSERT_TRUE(Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n"));
+    ExpectEnd(s, Farewell);
+}
+
+TEST(Drill, OutputThatCannotBeWrittenIsAFailure)
+{
+    ChildProcess child = StartWithOutputTo(Program, "/dev/full");
+    Send(child.input, "1 2 3 4\n");
+    CloseInput(child);
+    std::string errors;
+    EXPECT_TRUE(ReadToEnd(child.errors, errors, Patience));
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(WaitForExit(child, Patience), 1);
+}
+
+// Replies read from a file come faster than the clock ticks, so both quizzes are
+// seeded with the same second and pose the same problems.
+TEST(Drill, QuizzesBegunInOneSecondPoseTheSameProblems)
+{
+    std::string replies;
+    for (int i = 0; i < 32; ++i)
+        replies += "0\n";
+    bool same = false;
+    for (int attempt = 0; attempt < 3 && !same; ++attempt) { // a second may tick between
+        ChildProcess child = StartWithPipes(Program);
+        Send(child.input, replies + "0\n" + replies + "1\n");
+        CloseInput(child);
+        std::string output;
+        ASSERT_TRUE(ReadToEnd(child.output, output, Patience));
+        ASSERT_EQ(WaitForExit(child, Patience), 0);
+        const std::string closing = "A doni me vazhdu? [0=Yes][1=No]\n";
+        const size_t first = output.find(closing);
+        ASSERT_NE(first, std::string::npos);
+        const std::string quiz1 = output.substr(0, first);
+        const std::string quiz2 = output.substr(first + closing.size() + 1,
+                                                quiz1.size());
+        same = quiz1 == quiz2;
+    }
+    EXPECT_TRUE(same);
+}
+
+TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
+{
+    ChildProcess child = StartOnTerminal(Program);
+    termios before{};
+    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+
+    // Typed ahead: the terminal keeps the lines until the program reads them.
+    std::string replies;
+    for (int i = 0; i < 32; ++i)
+        replies += "0\n";
+    Send(child.input, replies + "1\n");
+    std::string screen;
+    ASSERT_TRUE(ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
+        << screen;
+    EXPECT_NE(screen.find("Faliminderit!\r\n"), std::string::npos);
+
+    // The key is pressed once the terminal no longer waits for a whole line.
+    termios waiting{};
+    for (int tries = 0; tries < 500; ++tries) {
+        ASSERT_EQ(tcgetattr(child.terminal, &waiting), 0);
+        if ((waiting.c_lflag & ICANON) == 0)
+            break;
+        usleep(10000);
+    }
+    EXPECT_EQ(waiting.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    Send(child.input, "k");
+    std::string after;
+    EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
+    EXPECT_EQ(after, "\r\n"); // the key is not echoed
+    termios restored{};
+    ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
+    EXPECT_EQ(WaitForExit(child, Patience), 0);
+    EXPECT_EQ(restored.c_lflag, before.c_lflag);
+    EXPECT_EQ(restored.c_iflag, before.c_iflag);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "child_process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Exec(const std::string& path, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
+} // namespace
+
+ChildProcess StartWithPipes(const std::string& path, const std::vector<std::string>& args)
+{
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        std::abort();
+    ChildProcess child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        Exec(path, args);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    child.input = in[1];
+    child.output = out[0];
+    child.errors = err[0];
+    return child;
+}
+
+ChildProcess StartOnTerminal(const std::string& path)
+{
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        std::abort();
+    ChildProcess child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(master);
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (slave > 2)
+            close(slave);
+        Exec(path, {});
+    }
+    child.input = master;
+    child.output = master;
+    child.terminal = slave;
+    return child;
+}
+
+ChildProcess StartWithOutputTo(const std::string& path, const std::string& outputPath)
+{
+    int in[2], err[2];
+    if (pipe(in) != 0 || pipe(err) != 0)
+        std::abort();
+    ChildProcess child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        int out = open(outputPath.c_str(), O_WRONLY);
+        if (out < 0)
+            _exit(126);
+        dup2(in[0], 0);
+        dup2(out, 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], err[0], err[1], out})
+            close(fd);
+        Exec(path, {});
+    }
+    close(in[0]);
+    close(err[1]);
+    child.input = in[1];
+    child.errors = err[0];
+    return child;
+}
+
+bool ReadMore(int fd, std::string& text, int timeoutMs)
+{
+    pollfd ready{fd, POLLIN, 0};
+    int polled;
+    while ((polled = poll(&ready, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    if (polled <= 0)
+        return false;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) < 0 && errno == EINTR) {
+    }
+    if (got <= 0)
+        return false;
+    text.append(chunk, static_cast<size_t>(got));
+    return true;
+}
+
+bool ReadUntil(int fd, std::string& text, const std::string& suffix, int timeoutMs)
+{
+    while (text.size() < suffix.size() ||
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (!ReadMore(fd, text, timeoutMs))
+            return false;
+    return true;
+}
+
+bool ReadToEnd(int fd, std::string& text, int timeoutMs)
+{
+    pollfd ready{fd, POLLIN, 0};
+    while (ReadMore(fd, text, timeoutMs)) {
+    }
+    // Ended rather than timed out: the other side is closed.
+    return poll(&ready, 1, 0) == 1 && (ready.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+void Send(int fd, const std::string& text)
+{
+    size_t sent = 0;
+    while (sent < text.size()) {
+        ssize_t n = write(fd, text.data() + sent, text.size() - sent);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+void CloseInput(ChildProcess& child)
+{
+    if (child.input >= 0 && child.input != child.output)
+        close(child.input);
+    child.input = -1;
+}
+
+int WaitForExit(ChildProcess& child, int timeoutMs)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (waitpid(child.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (child.output >= 0 && child.output != child.input)
+        close(child.output);
+    for (int fd : {child.input, child.errors, child.terminal})
+        if (fd >= 0)
+            close(fd);
+    child.input = child.output = child.errors = child.terminal = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}

@@ -33,7 +33,8 @@ bool Expect(Session& s, const std::string& pattern, std::vector<int>* numbers = 
 {
     const std::regex re(pattern);
     std::smatch match;
-    while (!std::regex_search(s.pending, match, re, std::regex_constants::match_continuous)) {
+    while (!std::regex_search(s.pending, match, re,
+                              std::regex_constants::match_continuous)) {
         const size_t before = s.pending.size();
         if (!ReadMore(s.child.output, s.pending, Patience)) {
             ADD_FAILURE() << "expected /" << pattern << "/ after:\n"
@@ -70,7 +71,8 @@ int Answer(Session& s, int right, bool beRight, int index)
 {
     if (right == 0 && !beRight) // -0 would be right
         right = 5;
-    Send(s.child.input, (beRight ? std::to_string(right) : WrongReply(right, index)) + "\n");
+    Send(s.child.input,
+         (beRight ? std::to_string(right) : WrongReply(right, index)) + "\n");
     return beRight ? 1 : 0;
 }
 
@@ -83,15 +85,17 @@ bool AnswerQuiz(Session& s, std::uint32_t rights, const std::string& lead = "")
         std::vector<int> n;
         const int i = (exercise - 1) * 4;
         auto right = [&](int bit) { return ((rights >> bit) & 1u) != 0; };
-        if (!Expect(s, (exercise == 1 ? lead : "") + std::to_string(exercise) +
-                           "\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n",
+        if (!Expect(s,
+                    (exercise == 1 ? lead : "") + std::to_string(exercise) +
+                        "\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n",
                     &n))
             return false;
         score += Answer(s, n[0] * n[1], right(i), i);
         if (!Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n", &n))
             return false;
         score += Answer(s, n[2] + n[3], right(i + 1), i + 1);
-        if (!Expect(s, "\\n" + std::to_string(n[2]) + " - " + std::to_string(n[3]) + " = \\n"))
+        if (!Expect(s, "\\n" + std::to_string(n[2]) + " - " + std::to_string(n[3]) +
+                           " = \\n"))
             return false;
         score += Answer(s, n[2] - n[3], right(i + 2), i + 2);
         if (!Expect(s, " \\nx-\\(" + Operand + "\\) = " + Operand + "\\n", &n))
@@ -180,11 +184,12 @@ TEST(Drill, FourRepliesOnOneLineAnswerFourProblems)
 {
     Session s{StartWithPipes(Program), "", ""};
     std::vector<int> n;
-    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n", &n));
+    ASSERT_TRUE(
+        Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n", &n));
     Send(s.child.input, std::to_string(n[0] * n[1]) + " 0 0 0\n");
     ASSERT_TRUE(Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n\\n" + Operand +
-                              " - " + Operand + " = \\n \\nx-\\(" + Operand + "\\) = " +
-                              Operand + "\\n2\\.Zgjidhe :\\n[^\\n]*\\n"));
+                              " - " + Operand + " = \\n \\nx-\\(" + Operand +
+                              "\\) = " + Operand + "\\n2\\.Zgjidhe :\\n[^\\n]*\\n"));
     CloseInput(s.child);
     ExpectEnd(s, Farewell);
 }
@@ -248,8 +253,7 @@ TEST(Drill, QuizzesBegunInOneSecondPoseTheSameProblems)
         const size_t first = output.find(closing);
         ASSERT_NE(first, std::string::npos);
         const std::string quiz1 = output.substr(0, first);
-        const std::string quiz2 = output.substr(first + closing.size() + 1,
-                                                quiz1.size());
+        const std::string quiz2 = output.substr(first + closing.size() + 1, quiz1.size());
         same = quiz1 == quiz2;
     }
     EXPECT_TRUE(same);
@@ -267,7 +271,8 @@ TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
         replies += "0\n";
     Send(child.input, replies + "1\n");
     std::string screen;
-    ASSERT_TRUE(ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
+    ASSERT_TRUE(
+        ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
         << screen;
     EXPECT_NE(screen.find("Faliminderit!\r\n"), std::string::npos);
 

@@ -18,7 +18,7 @@ struct QuizState {
 };
 
 struct Operands {
-    std::int32_t Num, Num2; // the multiplication
+    std::int32_t Num, Num2;  // the multiplication
     std::int32_t Num3, Num4; // the addition, and the subtraction too
     std::int32_t Num7, Num8; // the equation x-(Num7) = Num8
 };

@@ -75,7 +75,8 @@ Reply ReadAnswer(std::istream& in)
     if (tooLarge)
         return {ReplyKind::OutOfRange, 0};
     if (negative)
-        return {ReplyKind::Number, static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))};
+        return {ReplyKind::Number,
+                static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))};
     return {ReplyKind::Number, static_cast<std::int32_t>(magnitude)};
 }
 

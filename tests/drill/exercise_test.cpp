@@ -23,7 +23,8 @@ struct Posed {
     std::string output;
 };
 
-Posed Pose(const Operands& operands, const std::string& replies, QuizState quiz = NewQuiz())
+Posed Pose(const Operands& operands, const std::string& replies,
+           QuizState quiz = NewQuiz())
 {
     std::istringstream in(replies);
     std::ostringstream out;

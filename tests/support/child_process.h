@@ -16,7 +16,8 @@ struct ChildProcess {
 };
 
 // Starts the program with pipes for its three standard streams.
-ChildProcess StartWithPipes(const std::string& path, const std::vector<std::string>& args = {});
+ChildProcess StartWithPipes(const std::string& path,
+                            const std::vector<std::string>& args = {});
 
 // Starts the program on a new pseudo terminal: standard input, output and error.
 ChildProcess StartOnTerminal(const std::string& path);

@@ -1,0 +1,22 @@
+// What the drill must have written, rebuilt from the problems it showed and the
+// replies it was given. Replies here are whitespace-separated words: integers, or
+// words that are no number at all.
+#ifndef ZGJIDHE_TESTS_SUPPORT_TRANSCRIPT_H
+#define ZGJIDHE_TESTS_SUPPORT_TRANSCRIPT_H
+
+#include <string>
+
+struct ExpectedOutput {
+    std::string text; // the whole dialogue up to and including the farewell
+    bool waits;       // the farewell came after a reply, so the wait for a key follows
+    bool complete;    // false when the output went astray; text then ends where it did
+};
+
+// Walks through output, taking from it only the operands of each problem (checked to
+// lie in -10..-1), and builds every other byte from the replies in input: which
+// problem comes next, the score, the continue question, where the run ends. lineEnd
+// is "\n", or "\r\n" for a Windows console.
+ExpectedOutput RebuildOutput(const std::string& output, const std::string& input,
+                             const std::string& lineEnd);
+
+#endif

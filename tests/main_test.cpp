@@ -3,6 +3,7 @@
 // is not flushed stalls the dialogue and fails the test.
 
 #include "support/child_process.h"
+#include "support/transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,15 @@ struct Session {
 
 // Waits until the output not yet matched begins with one text of the pattern, takes
 // it, and returns the integers its groups caught. False when the output went astray.
-bool Expect(Session& s, const std::string& pattern, std::vector<int>* numbers = nullptr)
+bool Expect(Session& s, const std::string& pattern, std::vector<int>* numbers = nullptr,
+            int patience = Patience)
 {
     const std::regex re(pattern);
     std::smatch match;
     while (!std::regex_search(s.pending, match, re,
                               std::regex_constants::match_continuous)) {
         const size_t before = s.pending.size();
-        if (!ReadMore(s.child.output, s.pending, Patience)) {
+        if (!ReadMore(s.child.output, s.pending, patience)) {
             ADD_FAILURE() << "expected /" << pattern << "/ after:\n"
                           << s.transcript << "\nbut got:\n"
                           << s.pending;
@@ -257,6 +259,64 @@ TEST(Drill, QuizzesBegunInOneSecondPoseTheSameProblems)
         same = quiz1 == quiz2;
     }
     EXPECT_TRUE(same);
+}
+
+// A scripted session of two quizzes, its input cut short at every byte: every run
+// ends promptly with status 0 and the farewell, and asks nothing after the problem
+// at which its input ended.
+TEST(Drill, InputEndingAtAnyByteEndsTheRunThere)
+{
+    std::string quiz;
+    for (int exercise = 0; exercise < 8; ++exercise)
+        quiz += exercise % 2 ? "-12 +3 007 -10\n" : "21\n-7 x\n 4294967296\n";
+    const std::string script = quiz + "0\n" + quiz + "1\n";
+    for (size_t cut = 0; cut <= script.size(); ++cut) {
+        SCOPED_TRACE("input cut after " + std::to_string(cut) + " bytes");
+        const std::string input = script.substr(0, cut);
+        ChildProcess child = StartWithPipes(Program);
+        Send(child.input, input);
+        CloseInput(child);
+        std::string output;
+        EXPECT_TRUE(ReadToEnd(child.output, output, Patience));
+        ASSERT_EQ(WaitForExit(child, Patience), 0);
+        const ExpectedOutput expected = RebuildOutput(output, input, "\n");
+        ASSERT_TRUE(expected.complete) << output;
+        ASSERT_EQ(output, expected.text + (expected.waits ? Wait : ""));
+        ASSERT_EQ(expected.waits, cut + 1 >= script.size());
+    }
+}
+
+// Gives the drill input, waits until it has read all of it and asks the next
+// problem, and returns the most memory it has held, in KiB.
+long PeakMemoryOnInput(const std::string& input, const std::string& nextProblem)
+{
+    Session s{StartWithPipes(Program), "", ""};
+    Send(s.child.input, input);
+    // Slow builds take seconds over 100 MB; that is no sign of a stuck dialogue.
+    EXPECT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n" + nextProblem, nullptr, 120000));
+    const long peak = PeakMemoryKiB(s.child);
+    CloseInput(s.child);
+    ExpectEnd(s, Farewell);
+    return peak;
+}
+
+// Whatever the size of a reply or of the white space before it, the drill reads it in
+// one pass through a buffer of a fixed size.
+TEST(Drill, HugeRepliesAndWhiteSpaceTakeNoMoreMemory)
+{
+    const long baseline = PeakMemoryOnInput("", "");
+    ASSERT_GT(baseline, 0);
+
+    const std::string addition = " \\n" + Operand + " \\+ " + Operand + " = \\n";
+    const std::string subtraction = "\\n[^\\n]* - [^\\n]* = \\n";
+    const std::string digits = "1" + std::string(10'000'000, '0') + " 7\n";
+    std::string blanks;
+    for (int line = 0; line < 1'000'000; ++line)
+        blanks += std::string(99, line % 2 ? ' ' : '\t') + "\n";
+    EXPECT_LT(PeakMemoryOnInput(digits, addition + subtraction), baseline + 4 * 1024)
+        << "KiB, against " << baseline << " KiB before any input";
+    EXPECT_LT(PeakMemoryOnInput(blanks + "5\n", addition), baseline + 4 * 1024)
+        << "KiB, against " << baseline << " KiB before any input";
 }
 
 TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -177,4 +178,19 @@ int WaitForExit(ChildProcess& child, int timeoutMs)
             close(fd);
     child.input = child.output = child.errors = child.terminal = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+long PeakMemoryKiB(const ChildProcess& child)
+{
+    // Per address space, so unlike the rusage of a forked child it does not count
+    // what the test held before the program was started.
+    std::ifstream status("/proc/" + std::to_string(child.pid) + "/status");
+    std::string field;
+    while (status >> field)
+        if (field == "VmHWM:") {
+            long kib = -1;
+            status >> kib;
+            return kib;
+        }
+    return -1;
 }

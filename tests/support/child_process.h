@@ -43,4 +43,8 @@ void CloseInput(ChildProcess& child);
 // killed after timeoutMs, or -2 when a signal ended it.
 int WaitForExit(ChildProcess& child, int timeoutMs);
 
+// The most memory the running child has held at once since it started the program,
+// in KiB; -1 when that cannot be read.
+long PeakMemoryKiB(const ChildProcess& child);
+
 #endif

@@ -15,61 +15,65 @@
 
 #include "drill/exercise.h"
 #include "drill/read_answer.h"
-#include "platform/wait_for_key.h"
+#include "platform/console.h"
+#include "platform/console_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
+#include <istream>
+#include <ostream>
 
 namespace {
 
 // Runs one quiz: eight exercises, the score and the continue question. Returns false
 // when input ended or output failed before the quiz was over; otherwise sets done
 // from the continue reply.
-bool RunQuiz(bool& done)
+bool RunQuiz(std::istream& in, std::ostream& out, bool& done)
 {
     // Seeded for every quiz: two quizzes begun within one second pose the same
     // problems.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     QuizState quiz{1, 10, 0, 0, 0, 0, 0};
     while (quiz.AnswersDone != 8)
-        if (!RunExercise(quiz, std::cin, std::cout))
+        if (!RunExercise(quiz, in, out))
             return false;
 
     const std::int32_t Asum = quiz.CorrectAnswers + quiz.CorrectAnswers1 +
                               quiz.CorrectAnswers3 + quiz.CorrectAnswers4;
-    if (!(std::cout << "E sakte :\n" << Asum << '\n').flush())
+    if (!(out << "E sakte :\n" << Asum << '\n').flush())
         return false;
-    if (!(std::cout << "A doni me vazhdu? [0=Yes][1=No]\n").flush())
+    if (!(out << "A doni me vazhdu? [0=Yes][1=No]\n").flush())
         return false;
-    done = ReadContinueReply(std::cin);
-    if (!std::cin)
+    done = ReadContinueReply(in);
+    if (!in)
         return false;
-    return static_cast<bool>((std::cout << '\n').flush());
+    return static_cast<bool>((out << '\n').flush());
 }
 
 } // namespace
 
 int main()
 {
-    // The streams keep their own buffers: each prompt goes out in one write when it
-    // is flushed, and input is read in blocks. Every prompt is flushed by hand before
-    // its reply is read, so tying the input to the output would only add work.
-    std::ios::sync_with_stdio(false);
-    std::cin.tie(nullptr);
+    // The console's own buffers rather than std::cin and std::cout: each prompt goes
+    // out in one write when it is flushed, input is read in blocks, and a read that
+    // fails is the end of input rather than an exception.
+    static InputBuffer inputBuffer;
+    static OutputBuffer outputBuffer;
+    std::istream in(&inputBuffer);
+    std::ostream out(&outputBuffer);
 
     bool done = false;
     while (!done)
-        if (!RunQuiz(done))
+        if (!RunQuiz(in, out, done))
             break;
-    if (!std::cout)
+    if (!out)
         return EXIT_FAILURE;
 
-    if (!(std::cout << "Faliminderit!\n").flush())
+    if (!(out << "Faliminderit!\n").flush())
         return EXIT_FAILURE;
     // A failed input is one that ended before a reply: no key is left to wait for.
-    if (std::cin && !WaitForKey(std::cin, std::cout))
+    if (in && !WaitForKey(in, out))
         return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }

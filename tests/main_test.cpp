@@ -215,6 +215,14 @@ TEST(Drill, EndOfInputEndsTheRunAtOnceWithTheFarewell)
     }
 }
 
+// A folder as standard input fails at the first read: that is the end of input too.
+TEST(Drill, InputThatCannotBeReadEndsTheRunLikeItsEnd)
+{
+    Session s{StartWithInputFrom(Program, "/"), "", ""};
+    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n"));
+    ExpectEnd(s, Farewell);
+}
+
 TEST(Drill, DigitsAtTheVeryEndOfInputAreStillAReply)
 {
     Session s{StartWithPipes(Program), "", ""};

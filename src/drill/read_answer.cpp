@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <streambuf>
 
 namespace {
 
@@ -17,44 +18,34 @@ bool IsDigit(int c)
     return c >= '0' && c <= '9';
 }
 
-// The next character without taking it, or EndOfFile. peek() turns a failed read
-// into the end of input, so a broken input ends the drill instead of the process.
-int PeekChar(std::istream& in)
-{
-    return in.peek();
-}
-
-// Takes the character PeekChar has just shown; it is in the buffer already.
-void TakeChar(std::istream& in)
-{
-    in.rdbuf()->sbumpc();
-}
-
 } // namespace
 
 Reply ReadAnswer(std::istream& in)
 {
-    int c = PeekChar(in);
-    while (IsWhiteSpace(c)) {
-        TakeChar(in);
-        c = PeekChar(in);
-    }
-    if (c == EndOfFile) {
+    // Once input has ended, or the stream has failed, there is nothing more to read.
+    std::streambuf* input = in.good() ? in.rdbuf() : nullptr;
+    if (input == nullptr) {
         in.setstate(std::ios::failbit);
         return {ReplyKind::EndOfInput, 0};
     }
 
-    bool negative = c == '-';
-    if (c == '-' || c == '+') {
-        TakeChar(in);
-        c = PeekChar(in);
+    int c = input->sgetc();
+    while (IsWhiteSpace(c))
+        c = input->snextc();
+    if (c == EndOfFile) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+        return {ReplyKind::EndOfInput, 0};
     }
+
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = input->snextc();
     if (!IsDigit(c)) {
         // Drop the whole word, so that "abc" costs one reply, not three.
-        while (c != EndOfFile && !IsWhiteSpace(c)) {
-            TakeChar(in);
-            c = PeekChar(in);
-        }
+        while (c != EndOfFile && !IsWhiteSpace(c))
+            c = input->snextc();
+        if (c == EndOfFile)
+            in.setstate(std::ios::eofbit);
         return {ReplyKind::Unreadable, 0};
     }
 
@@ -69,9 +60,10 @@ Reply ReadAnswer(std::istream& in)
             tooLarge = true;
         if (!tooLarge)
             magnitude = magnitude * 10 + digit;
-        TakeChar(in);
-        c = PeekChar(in);
+        c = input->snextc();
     }
+    if (c == EndOfFile)
+        in.setstate(std::ios::eofbit);
     if (tooLarge)
         return {ReplyKind::OutOfRange, 0};
     if (negative)

@@ -20,6 +20,11 @@ struct Reply {
 // Reads one reply: white space skipped, an optional sign, then decimal digits for as
 // long as they last. The character after the reply stays unread for the next read.
 // At end of input before a reply the stream is left failed, as operator>> leaves it.
+//
+// The characters are taken straight from the stream's buffer, since a stream call for
+// each of them cost more than the rest of the drill's work. The buffer must report a
+// failed read as the end of input, as string buffers and the console's buffer do; a
+// file buffer may throw instead.
 Reply ReadAnswer(std::istream& in);
 
 // Reads the reply to "go on?" and returns the stop flag: false for 0 alone, true for

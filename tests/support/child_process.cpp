@@ -102,6 +102,31 @@ ChildProcess StartWithOutputTo(const std::string& path, const std::string& outpu
     return child;
 }
 
+ChildProcess StartWithInputFrom(const std::string& path, const std::string& inputPath)
+{
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        std::abort();
+    ChildProcess child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        int in = open(inputPath.c_str(), O_RDONLY);
+        if (in < 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in, out[0], out[1], err[0], err[1]})
+            close(fd);
+        Exec(path, {});
+    }
+    close(out[1]);
+    close(err[1]);
+    child.output = out[0];
+    child.errors = err[0];
+    return child;
+}
+
 bool ReadMore(int fd, std::string& text, int timeoutMs)
 {
     pollfd ready{fd, POLLIN, 0};

@@ -22,6 +22,10 @@ ChildProcess StartWithPipes(const std::string& path,
 // Starts the program on a new pseudo terminal: standard input, output and error.
 ChildProcess StartOnTerminal(const std::string& path);
 
+// Starts the program with standard input opened from the file at inputPath, which
+// may be one that cannot be read, such as a folder; output and error are pipes.
+ChildProcess StartWithInputFrom(const std::string& path, const std::string& inputPath);
+
 // Starts the program with standard input read from the string and standard output
 // written to the file at outputPath; its standard error stays a pipe.
 ChildProcess StartWithOutputTo(const std::string& path, const std::string& outputPath);

@@ -1,11 +1,34 @@
-#include "platform/wait_for_key.h"
+#include "platform/console.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <istream>
 #include <ostream>
 
 #include <termios.h>
 #include <unistd.h>
+
+std::size_t ReadStandardInput(char* bytes, std::size_t size)
+{
+    ssize_t got;
+    while ((got = read(STDIN_FILENO, bytes, size)) < 0 && errno == EINTR) {
+    }
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+bool WriteStandardOutput(const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t wrote = write(STDOUT_FILENO, bytes, size);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        bytes += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
 
 namespace {
 

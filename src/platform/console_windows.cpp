@@ -1,0 +1,41 @@
+#include "platform/console.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+
+#include <io.h>
+
+// Standard input and output stay in text mode: the C runtime turns "\r\n" into "\n"
+// on the way in and "\n" into "\r\n" on the way out.
+std::size_t ReadStandardInput(char* bytes, std::size_t size)
+{
+    const int got =
+        _read(0, bytes, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+bool WriteStandardOutput(const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const unsigned chunk = static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
+        const int wrote = _write(1, bytes, chunk);
+        if (wrote <= 0)
+            return false;
+        bytes += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// The command interpreter's PAUSE shows its own prompt and takes one key. What it
+// returns does not matter: without an interpreter the program simply ends.
+bool WaitForKey(std::istream&, std::ostream& out)
+{
+    if (!out.flush())
+        return false;
+    std::system("PAUSE");
+    return true;
+}

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 
 #include <cstddef>
+#include <cstring>
 #include <streambuf>
 
 InputBuffer::int_type InputBuffer::underflow()
@@ -24,6 +25,17 @@ bool OutputBuffer::Drain()
     const auto size = static_cast<std::size_t>(pptr() - pbase());
     setp(bytes_, bytes_ + sizeof bytes_);
     return WriteStandardOutput(bytes_, size);
+}
+
+// A whole prompt is copied in one go; only text larger than the room left takes the
+// general way, a character at a time through overflow().
+std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize size)
+{
+    if (size > epptr() - pptr())
+        return std::streambuf::xsputn(bytes, size);
+    std::memcpy(pptr(), bytes, static_cast<std::size_t>(size));
+    pbump(static_cast<int>(size));
+    return size;
 }
 
 OutputBuffer::int_type OutputBuffer::overflow(int_type c)

@@ -21,6 +21,7 @@ class OutputBuffer : public std::streambuf {
     OutputBuffer();
 
   protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize size) override;
     int_type overflow(int_type c) override;
     int sync() override;
 

@@ -15,8 +15,42 @@
 
 namespace {
 
-[[noreturn]] void Exec(const std::string& path, const std::vector<std::string>& args)
+// Every descriptor the tests open is close-on-exec, so that the program holds only its
+// own three: a stray copy of a pipe's write end would keep its reader from ever
+// seeing the end.
+void Pipe(int ends[2])
 {
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        std::abort();
+}
+
+int Open(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    return fd;
+}
+
+// Forks and runs the program on in, out and err. They are first moved above 2, in
+// case one of them is itself 0, 1 or 2, as when the tests run with standard input
+// closed. With terminal set, the child leads a session of its own whose terminal
+// is in.
+pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int in,
+            int out, int err, bool terminal = false)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (terminal) {
+        setsid();
+        ioctl(in, TIOCSCTTY, 0);
+    }
+    const int moved[3] = {fcntl(in, F_DUPFD_CLOEXEC, 3), fcntl(out, F_DUPFD_CLOEXEC, 3),
+                          fcntl(err, F_DUPFD_CLOEXEC, 3)};
+    for (int target = 0; target < 3; ++target)
+        dup2(moved[target], target);
+
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& arg : args)
@@ -32,18 +66,11 @@ namespace {
 ChildProcess StartWithPipes(const std::string& path, const std::vector<std::string>& args)
 {
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
-        std::abort();
+    Pipe(in);
+    Pipe(out);
+    Pipe(err);
     ChildProcess child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
-        Exec(path, args);
-    }
+    child.pid = Spawn(path, args, in[0], out[1], err[1]);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -58,19 +85,10 @@ ChildProcess StartOnTerminal(const std::string& path)
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         std::abort();
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
     ChildProcess child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        close(master);
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        if (slave > 2)
-            close(slave);
-        Exec(path, {});
-    }
+    child.pid = Spawn(path, {}, slave, slave, slave, true);
     child.input = master;
     child.output = master;
     child.terminal = slave;
@@ -80,22 +98,13 @@ ChildProcess StartOnTerminal(const std::string& path)
 ChildProcess StartWithOutputTo(const std::string& path, const std::string& outputPath)
 {
     int in[2], err[2];
-    if (pipe(in) != 0 || pipe(err) != 0)
-        std::abort();
+    Pipe(in);
+    Pipe(err);
+    const int out = Open(outputPath, O_WRONLY);
     ChildProcess child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        int out = open(outputPath.c_str(), O_WRONLY);
-        if (out < 0)
-            _exit(126);
-        dup2(in[0], 0);
-        dup2(out, 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], err[0], err[1], out})
-            close(fd);
-        Exec(path, {});
-    }
+    child.pid = Spawn(path, {}, in[0], out, err[1]);
     close(in[0]);
+    close(out);
     close(err[1]);
     child.input = in[1];
     child.errors = err[0];
@@ -105,21 +114,12 @@ ChildProcess StartWithOutputTo(const std::string& path, const std::string& outpu
 ChildProcess StartWithInputFrom(const std::string& path, const std::string& inputPath)
 {
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        std::abort();
+    Pipe(out);
+    Pipe(err);
+    const int in = Open(inputPath, O_RDONLY);
     ChildProcess child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        int in = open(inputPath.c_str(), O_RDONLY);
-        if (in < 0)
-            _exit(126);
-        dup2(in, 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in, out[0], out[1], err[0], err[1]})
-            close(fd);
-        Exec(path, {});
-    }
+    child.pid = Spawn(path, {}, in, out[1], err[1]);
+    close(in);
     close(out[1]);
     close(err[1]);
     child.output = out[0];

@@ -39,6 +39,9 @@ int Open(const std::string& path, int flags)
 pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int in,
             int out, int err, bool terminal = false)
 {
+    // A reply sent to a program that has already ended must fail the write, not end
+    // the tests; the program itself gets the default back.
+    signal(SIGPIPE, SIG_IGN);
     const pid_t pid = fork();
     if (pid != 0)
         return pid;

@@ -360,6 +360,7 @@ TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
     termios restored{};
     ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
     EXPECT_EQ(WaitForExit(child, Patience), 0);
+    EXPECT_NE(restored.c_lflag & ECHO, 0u);
     EXPECT_EQ(restored.c_lflag, before.c_lflag);
     EXPECT_EQ(restored.c_iflag, before.c_iflag);
 }

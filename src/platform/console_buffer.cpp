@@ -28,7 +28,7 @@ bool OutputBuffer::Drain()
 }
 
 // A whole prompt is copied in one go; only text larger than the room left takes the
-// general way, a character at a time through overflow().
+// general way, which drains the buffer through overflow() each time it fills.
 std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize size)
 {
     if (size > epptr() - pptr())

@@ -21,59 +21,71 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <istream>
-#include <ostream>
 
 namespace {
 
-// Runs one quiz: eight exercises, the score and the continue question. Returns false
-// when input ended or output failed before the quiz was over; otherwise sets done
-// from the continue reply.
-bool RunQuiz(std::istream& in, std::ostream& out, bool& done)
+enum class QuizEnd {
+    AnotherQuiz,  // the learner replied 0 to "go on?"
+    Stop,         // any other reply
+    InputEnded,   // input ended before a reply
+    OutputFailed, // the dialogue could not be written
+};
+
+// Runs one quiz: eight exercises, the score and the continue question.
+QuizEnd RunQuiz(InputBuffer& in, OutputBuffer& out)
 {
     // Seeded for every quiz: two quizzes begun within one second pose the same
     // problems.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    QuizState quiz{1, 10, 0, 0, 0, 0, 0};
-    while (quiz.AnswersDone != 8)
-        if (!RunExercise(quiz, in, out))
-            return false;
+    QuizState quiz{};
+    while (quiz.AnswersDone != 8) {
+        const ExerciseEnd end = RunExercise(quiz, in, out);
+        if (end == ExerciseEnd::InputEnded)
+            return QuizEnd::InputEnded;
+        if (end == ExerciseEnd::OutputFailed)
+            return QuizEnd::OutputFailed;
+    }
 
     const std::int32_t Asum = quiz.CorrectAnswers + quiz.CorrectAnswers1 +
                               quiz.CorrectAnswers3 + quiz.CorrectAnswers4;
-    if (!(out << "E sakte :\n" << Asum << '\n').flush())
-        return false;
-    if (!(out << "A doni me vazhdu? [0=Yes][1=No]\n").flush())
-        return false;
-    done = ReadContinueReply(in);
-    if (!in)
-        return false;
-    return static_cast<bool>((out << '\n').flush());
+    Append(out, "E sakte :\n");
+    AppendNumber(out, Asum);
+    Append(out, "\n");
+    if (!Flush(out))
+        return QuizEnd::OutputFailed;
+    Append(out, "A doni me vazhdu? [0=Yes][1=No]\n");
+    if (!Flush(out))
+        return QuizEnd::OutputFailed;
+
+    const ContinueReply reply = ReadContinueReply(in);
+    if (reply == ContinueReply::EndOfInput)
+        return QuizEnd::InputEnded;
+    Append(out, "\n");
+    if (!Flush(out))
+        return QuizEnd::OutputFailed;
+    return reply == ContinueReply::GoOn ? QuizEnd::AnotherQuiz : QuizEnd::Stop;
 }
 
 } // namespace
 
 int main()
 {
-    // The console's own buffers rather than std::cin and std::cout: each prompt goes
-    // out in one write when it is flushed, input is read in blocks, and a read that
-    // fails is the end of input rather than an exception.
-    static InputBuffer inputBuffer;
-    static OutputBuffer outputBuffer;
-    std::istream in(&inputBuffer);
-    std::ostream out(&outputBuffer);
+    static InputBuffer in{StandardInput};
+    static OutputBuffer out{StandardOutput};
 
     bool done = false;
-    while (!done)
-        if (!RunQuiz(in, out, done))
-            break;
-    if (!out)
+    QuizEnd end = QuizEnd::AnotherQuiz;
+    while (!done) {
+        end = RunQuiz(in, out);
+        done = end != QuizEnd::AnotherQuiz;
+    }
+    if (end == QuizEnd::OutputFailed)
         return EXIT_FAILURE;
 
-    if (!(out << "Faliminderit!\n").flush())
+    Append(out, "Faliminderit!\n");
+    if (!Flush(out))
         return EXIT_FAILURE;
-    // A failed input is one that ended before a reply: no key is left to wait for.
-    if (in && !WaitForKey(in, out))
-        return EXIT_FAILURE;
-    return EXIT_SUCCESS;
+    if (end == QuizEnd::InputEnded)
+        return EXIT_SUCCESS;
+    return WaitForKey(in, out) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -2,19 +2,19 @@
 #ifndef ZGJIDHE_DRILL_EXERCISE_H
 #define ZGJIDHE_DRILL_EXERCISE_H
 
-#include <cstdint>
-#include <istream>
-#include <ostream>
+#include "platform/console_buffer.h"
 
-// What a quiz keeps between its exercises; set afresh for every quiz.
+#include <cstdint>
+
+// What a quiz keeps between its exercises; a fresh quiz is QuizState quiz{}.
 struct QuizState {
-    std::int32_t k;               // number of the next exercise, from 1
-    std::int32_t m;               // operand offset: operands run from -m to 9 - m
-    std::int32_t AnswersDone;     // exercises finished
-    std::int32_t CorrectAnswers;  // right multiplications
-    std::int32_t CorrectAnswers1; // right additions
-    std::int32_t CorrectAnswers3; // right subtractions
-    std::int32_t CorrectAnswers4; // right equations
+    std::int32_t k = 1;               // number of the next exercise
+    std::int32_t m = 10;              // operand offset: operands run from -m to 9 - m
+    std::int32_t AnswersDone = 0;     // exercises finished
+    std::int32_t CorrectAnswers = 0;  // right multiplications
+    std::int32_t CorrectAnswers1 = 0; // right additions
+    std::int32_t CorrectAnswers3 = 0; // right subtractions
+    std::int32_t CorrectAnswers4 = 0; // right equations
 };
 
 struct Operands {
@@ -23,16 +23,21 @@ struct Operands {
     std::int32_t Num7, Num8; // the equation x-(Num7) = Num8
 };
 
+enum class ExerciseEnd {
+    Finished,     // four replies read and judged
+    InputEnded,   // input ended before the fourth reply; the tallies are untouched
+    OutputFailed, // a problem could not be written; the tallies are untouched
+};
+
 // Draws the six operands of an exercise from rand(), in order.
 Operands DrawOperands(std::int32_t m);
 
 // Poses the four problems, reads a reply after each, and only after the fourth judges
-// them into the tallies. Returns false, with the tallies untouched, when input ended
-// or output could not be written before the exercise was over.
-bool PoseExercise(const Operands& operands, QuizState& quiz, std::istream& in,
-                  std::ostream& out);
+// them into the tallies.
+ExerciseEnd PoseExercise(const Operands& operands, QuizState& quiz, InputBuffer& in,
+                         OutputBuffer& out);
 
 // Draws fresh operands and poses them.
-bool RunExercise(QuizState& quiz, std::istream& in, std::ostream& out);
+ExerciseEnd RunExercise(QuizState& quiz, InputBuffer& in, OutputBuffer& out);
 
 #endif

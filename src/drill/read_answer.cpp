@@ -1,12 +1,10 @@
 #include "drill/read_answer.h"
 
+#include "platform/console_buffer.h"
+
 #include <cstdint>
-#include <istream>
-#include <streambuf>
 
 namespace {
-
-constexpr int EndOfFile = std::char_traits<char>::eof();
 
 bool IsWhiteSpace(int c)
 {
@@ -18,34 +16,30 @@ bool IsDigit(int c)
     return c >= '0' && c <= '9';
 }
 
+// Takes the byte shown and shows the one after it.
+int Advance(InputBuffer& in)
+{
+    TakeByte(in);
+    return PeekByte(in);
+}
+
 } // namespace
 
-Reply ReadAnswer(std::istream& in)
+Reply ReadAnswer(InputBuffer& in)
 {
-    // Once input has ended, or the stream has failed, there is nothing more to read.
-    std::streambuf* input = in.good() ? in.rdbuf() : nullptr;
-    if (input == nullptr) {
-        in.setstate(std::ios::failbit);
-        return {ReplyKind::EndOfInput, 0};
-    }
-
-    int c = input->sgetc();
+    int c = PeekByte(in);
     while (IsWhiteSpace(c))
-        c = input->snextc();
-    if (c == EndOfFile) {
-        in.setstate(std::ios::eofbit | std::ios::failbit);
+        c = Advance(in);
+    if (c == NoInputLeft)
         return {ReplyKind::EndOfInput, 0};
-    }
 
     const bool negative = c == '-';
     if (c == '-' || c == '+')
-        c = input->snextc();
+        c = Advance(in);
     if (!IsDigit(c)) {
         // Drop the whole word, so that "abc" costs one reply, not three.
-        while (c != EndOfFile && !IsWhiteSpace(c))
-            c = input->snextc();
-        if (c == EndOfFile)
-            in.setstate(std::ios::eofbit);
+        while (c != NoInputLeft && !IsWhiteSpace(c))
+            c = Advance(in);
         return {ReplyKind::Unreadable, 0};
     }
 
@@ -60,10 +54,8 @@ Reply ReadAnswer(std::istream& in)
             tooLarge = true;
         if (!tooLarge)
             magnitude = magnitude * 10 + digit;
-        c = input->snextc();
+        c = Advance(in);
     }
-    if (c == EndOfFile)
-        in.setstate(std::ios::eofbit);
     if (tooLarge)
         return {ReplyKind::OutOfRange, 0};
     if (negative)
@@ -72,8 +64,12 @@ Reply ReadAnswer(std::istream& in)
     return {ReplyKind::Number, static_cast<std::int32_t>(magnitude)};
 }
 
-bool ReadContinueReply(std::istream& in)
+ContinueReply ReadContinueReply(InputBuffer& in)
 {
     const Reply reply = ReadAnswer(in);
-    return !(reply.kind == ReplyKind::Number && reply.value == 0);
+    if (reply.kind == ReplyKind::EndOfInput)
+        return ContinueReply::EndOfInput;
+    if (reply.kind == ReplyKind::Number && reply.value == 0)
+        return ContinueReply::GoOn;
+    return ContinueReply::Stop;
 }

@@ -1,22 +1,27 @@
-// The console as the drill uses it: standard input and standard output as plain
-// bytes, and the wait for one key press after the farewell. One file per platform.
+// What differs from one platform to the next: the raw reads and writes of the
+// console's descriptors, and the wait for one key press after the farewell. One
+// file per platform implements it.
 #ifndef ZGJIDHE_PLATFORM_CONSOLE_H
 #define ZGJIDHE_PLATFORM_CONSOLE_H
 
+#include "platform/console_buffer.h"
+
 #include <cstddef>
-#include <istream>
-#include <ostream>
 
-// Reads at most size bytes of standard input into bytes and returns how many came:
-// 0 when input has ended or cannot be read.
-std::size_t ReadStandardInput(char* bytes, std::size_t size);
+constexpr int StandardInput = 0;
+constexpr int StandardOutput = 1;
 
-// Writes all size bytes to standard output; false when they could not all be written.
-bool WriteStandardOutput(const char* bytes, std::size_t size);
+// Reads at most size bytes of fd into bytes and returns how many came: 0 when input
+// has ended or cannot be read.
+std::size_t ReadDescriptor(int fd, char* bytes, std::size_t size);
 
-// Waits for one key press and returns when it came. in is the stream the replies
-// were read from; it is used where standard input is not a terminal. Returns false
-// if our own text for the wait could not be written.
-bool WaitForKey(std::istream& in, std::ostream& out);
+// Writes all size bytes to fd; false when they could not all be written.
+bool WriteDescriptor(int fd, const char* bytes, std::size_t size);
+
+// Waits for one key press; called once the farewell has been flushed. in is where
+// the replies came from, for a platform that takes the key from there. False when
+// the wait's own text could not be written or the console could not be put back as
+// it was.
+bool WaitForKey(InputBuffer& in, OutputBuffer& out);
 
 #endif

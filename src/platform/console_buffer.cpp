@@ -3,51 +3,77 @@
 #include "platform/console.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <streambuf>
 
-InputBuffer::int_type InputBuffer::underflow()
+int PeekByte(InputBuffer& in)
 {
-    const std::size_t got = ReadStandardInput(bytes_, sizeof bytes_);
-    if (got == 0)
-        return traits_type::eof();
-    setg(bytes_, bytes_, bytes_ + got);
-    return traits_type::to_int_type(bytes_[0]);
+    if (in.next == in.end && !in.ended) {
+        const std::size_t got = ReadDescriptor(in.fd, in.bytes, sizeof in.bytes);
+        in.next = 0;
+        in.end = got;
+        in.ended = got == 0;
+    }
+    if (in.next == in.end)
+        return NoInputLeft;
+    return static_cast<unsigned char>(in.bytes[in.next]);
 }
 
-OutputBuffer::OutputBuffer()
+void TakeByte(InputBuffer& in)
 {
-    setp(bytes_, bytes_ + sizeof bytes_);
+    if (in.next < in.end)
+        in.next += 1;
 }
 
-bool OutputBuffer::Drain()
+namespace {
+
+void Write(OutputBuffer& out, const char* bytes, std::size_t size)
 {
-    const auto size = static_cast<std::size_t>(pptr() - pbase());
-    setp(bytes_, bytes_ + sizeof bytes_);
-    return WriteStandardOutput(bytes_, size);
+    if (!out.failed && !WriteDescriptor(out.fd, bytes, size))
+        out.failed = true;
 }
 
-// A whole prompt is copied in one go; only text larger than the room left takes the
-// general way, which drains the buffer through overflow() each time it fills.
-std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize size)
+void AppendBytes(OutputBuffer& out, const char* bytes, std::size_t size)
 {
-    if (size > epptr() - pptr())
-        return std::streambuf::xsputn(bytes, size);
-    std::memcpy(pptr(), bytes, static_cast<std::size_t>(size));
-    pbump(static_cast<int>(size));
-    return size;
+    if (size > sizeof out.bytes - out.length) {
+        Write(out, out.bytes, out.length);
+        out.length = 0;
+    }
+    if (size > sizeof out.bytes) {
+        Write(out, bytes, size);
+        return;
+    }
+    std::memcpy(out.bytes + out.length, bytes, size);
+    out.length += size;
 }
 
-OutputBuffer::int_type OutputBuffer::overflow(int_type c)
+} // namespace
+
+void Append(OutputBuffer& out, const char* text)
 {
-    if (!Drain())
-        return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return traits_type::not_eof(c);
-    return sputc(traits_type::to_char_type(c));
+    AppendBytes(out, text, std::strlen(text));
 }
 
-int OutputBuffer::sync()
+void AppendNumber(OutputBuffer& out, std::int32_t number)
 {
-    return Drain() ? 0 : -1;
+    // Written from the last digit backwards; eleven places hold "-2147483648".
+    char digits[11];
+    std::size_t first = sizeof digits;
+    std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number)
+                                         : static_cast<std::uint32_t>(number);
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0)
+        digits[--first] = '-';
+    AppendBytes(out, digits + first, sizeof digits - first);
+}
+
+bool Flush(OutputBuffer& out)
+{
+    if (out.length > 0)
+        Write(out, out.bytes, out.length);
+    out.length = 0;
+    return !out.failed;
 }

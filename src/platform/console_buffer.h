@@ -1,33 +1,72 @@
-// Stream buffers over standard input and standard output, for the streams main hands
-// to the drill. Input is read in blocks of 64 KiB; output goes out in one write per
-// flush. A read that fails is the end of input and a write that fails is a failed
-// flush: neither ever throws, so the reader may take characters straight from the
-// buffer.
+// The console as the drill reads and writes it: two plain buffers over file
+// descriptors, and free functions on them.
+//
+// Why the drill has buffers of its own rather than the C++ streams or stdio: the
+// program then needs nothing but the C library at run time, so it starts as fast
+// as a C program and fits in a small static binary for Windows; a read that fails
+// (a closed or unreadable input, a folder given as input) is the end of input, a
+// plain value, never an exception or a hidden stream bit; and every prompt leaves
+// in exactly one write when it is flushed, so it is on screen before the program
+// waits for its reply.
+//
+// An input buffer:
+// - holds the bytes read but not yet taken in bytes[next, end); next <= end;
+// - reads only when it holds nothing, and asks each read for at most
+//   sizeof bytes (4 KiB), which every console takes, old Windows consoles too;
+// - once a read has brought nothing (the end of input, or a failure), is ended
+//   for good: it never reads again and shows NoInputLeft from then on.
+//
+// An output buffer:
+// - holds the bytes appended since the last flush in bytes[0, length);
+// - takes text of any size: when text does not fit, what is held goes out first,
+//   and text larger than the whole buffer is written straight through;
+// - once a write has failed, is failed for good: it drops what it is given, and
+//   every later Flush reports the failure.
+//
+// Both are low-level: they know descriptors and bytes, nothing of the drill.
 #ifndef ZGJIDHE_PLATFORM_CONSOLE_BUFFER_H
 #define ZGJIDHE_PLATFORM_CONSOLE_BUFFER_H
 
-#include <streambuf>
+#include <cstddef>
+#include <cstdint>
 
-class InputBuffer : public std::streambuf {
-  protected:
-    int_type underflow() override;
-
-  private:
-    char bytes_[65536];
+struct InputBuffer {
+    int fd;
+    std::size_t next = 0;
+    std::size_t end = 0;
+    bool ended = false;
+    char bytes[4096]{};
 };
 
-class OutputBuffer : public std::streambuf {
-  public:
-    OutputBuffer();
-
-  protected:
-    std::streamsize xsputn(const char* bytes, std::streamsize size) override;
-    int_type overflow(int_type c) override;
-    int sync() override;
-
-  private:
-    bool Drain();
-    char bytes_[4096];
+struct OutputBuffer {
+    int fd;
+    std::size_t length = 0;
+    bool failed = false;
+    char bytes[4096]{};
 };
+
+// What PeekByte shows once the input has ended.
+constexpr int NoInputLeft = -1;
+
+// ---- Reading ----
+
+// The next byte, 0 to 255, without taking it; reads more when nothing is held.
+// NoInputLeft once input has ended or cannot be read.
+int PeekByte(InputBuffer& in);
+
+// Takes the byte PeekByte showed. Does nothing once input has ended.
+void TakeByte(InputBuffer& in);
+
+// ---- Writing ----
+
+// Appends the text, a string ended by a zero byte.
+void Append(OutputBuffer& out, const char* text);
+
+// Appends the number in plain decimal, with a leading "-" when negative.
+void AppendNumber(OutputBuffer& out, std::int32_t number);
+
+// Writes all that is held in one write. False when that write, or any before it,
+// failed.
+bool Flush(OutputBuffer& out);
 
 #endif

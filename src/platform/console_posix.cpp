@@ -2,24 +2,22 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <istream>
-#include <ostream>
 
 #include <termios.h>
 #include <unistd.h>
 
-std::size_t ReadStandardInput(char* bytes, std::size_t size)
+std::size_t ReadDescriptor(int fd, char* bytes, std::size_t size)
 {
     ssize_t got;
-    while ((got = read(STDIN_FILENO, bytes, size)) < 0 && errno == EINTR) {
+    while ((got = read(fd, bytes, size)) < 0 && errno == EINTR) {
     }
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool WriteStandardOutput(const char* bytes, std::size_t size)
+bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t wrote = write(STDOUT_FILENO, bytes, size);
+        const ssize_t wrote = write(fd, bytes, size);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
@@ -33,26 +31,27 @@ bool WriteStandardOutput(const char* bytes, std::size_t size)
 namespace {
 
 // Reads one byte from the terminal as it is typed: no Enter needed, no echo, and
-// Ctrl-C, Ctrl-S or Ctrl-V count as a key like any other. The terminal's settings are
-// put back on every way out, and what the key sent beyond its first byte (an arrow
-// key sends three) is dropped rather than left for the shell.
-bool ReadKeyFromTerminal()
+// Ctrl-C, Ctrl-S or Ctrl-V count as a key like any other. What the key sent beyond
+// its first byte (an arrow key sends three) is dropped when the settings are put
+// back, rather than left for the shell. False when the terminal could not be set
+// up.
+bool ReadKeyFromTerminal(int fd)
 {
     termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0)
+    if (tcgetattr(fd, &saved) != 0)
         return false;
     termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
+    if (tcsetattr(fd, TCSANOW, &raw) != 0)
         return false;
 
     char key = 0;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    while (read(fd, &key, 1) < 0 && errno == EINTR) {
     }
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    tcsetattr(fd, TCSAFLUSH, &saved);
     return true;
 }
 
@@ -60,13 +59,17 @@ bool ReadKeyFromTerminal()
 
 // There is no PAUSE to hand a command to here, and passing the word to a shell would
 // run whatever program of that name comes first on PATH, so the wait is our own.
-bool WaitForKey(std::istream& in, std::ostream& out)
+bool WaitForKey(InputBuffer& in, OutputBuffer& out)
 {
-    if (!(out << "Press any key to continue . . . ").flush())
+    Append(out, "Press any key to continue . . . ");
+    if (!Flush(out))
         return false;
-    // On a terminal the key is a fresh key press, not the line break still buffered
-    // from the last reply; anywhere else it is the next character of the input.
-    if (!isatty(STDIN_FILENO) || !ReadKeyFromTerminal())
-        in.get();
-    return static_cast<bool>((out << '\n').flush());
+    // On a terminal the key is a fresh key press, not the line break still held
+    // from the last reply; anywhere else it is the next byte of the input.
+    if (!isatty(in.fd) || !ReadKeyFromTerminal(in.fd)) {
+        PeekByte(in);
+        TakeByte(in);
+    }
+    Append(out, "\n");
+    return Flush(out);
 }

@@ -3,25 +3,23 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
-#include <istream>
-#include <ostream>
 
 #include <io.h>
 
 // Standard input and output stay in text mode: the C runtime turns "\r\n" into "\n"
 // on the way in and "\n" into "\r\n" on the way out.
-std::size_t ReadStandardInput(char* bytes, std::size_t size)
+std::size_t ReadDescriptor(int fd, char* bytes, std::size_t size)
 {
     const int got =
-        _read(0, bytes, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+        _read(fd, bytes, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool WriteStandardOutput(const char* bytes, std::size_t size)
+bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
 {
     while (size > 0) {
         const unsigned chunk = static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
-        const int wrote = _write(1, bytes, chunk);
+        const int wrote = _write(fd, bytes, chunk);
         if (wrote <= 0)
             return false;
         bytes += wrote;
@@ -32,9 +30,9 @@ bool WriteStandardOutput(const char* bytes, std::size_t size)
 
 // The command interpreter's PAUSE shows its own prompt and takes one key. What it
 // returns does not matter: without an interpreter the program simply ends.
-bool WaitForKey(std::istream&, std::ostream& out)
+bool WaitForKey(InputBuffer&, OutputBuffer& out)
 {
-    if (!out.flush())
+    if (!Flush(out))
         return false;
     std::system("PAUSE");
     return true;

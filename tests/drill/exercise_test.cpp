@@ -1,41 +1,38 @@
 #include "drill/exercise.h"
 
+#include "support/console_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
-#include <sstream>
 #include <string>
 
-namespace {
+#include <fcntl.h>
+#include <unistd.h>
 
-QuizState NewQuiz()
-{
-    return QuizState{1, 10, 0, 0, 0, 0, 0};
-}
+namespace {
 
 // The operands of the exercise the learner sees in the drill's own example.
 const Operands Example{-3, -7, -5, -2, -4, -6};
 
 struct Posed {
-    bool finished;
+    ExerciseEnd end;
     QuizState quiz;
     std::string output;
 };
 
-Posed Pose(const Operands& operands, const std::string& replies,
-           QuizState quiz = NewQuiz())
+Posed Pose(const Operands& operands, const std::string& replies, QuizState quiz = {})
 {
-    std::istringstream in(replies);
-    std::ostringstream out;
-    const bool finished = PoseExercise(operands, quiz, in, out);
-    return {finished, quiz, out.str()};
+    ConsoleFiles console(replies);
+    const ExerciseEnd end = PoseExercise(operands, quiz, console.in, console.out);
+    return {end, quiz, console.Written()};
 }
 
 TEST(Exercise, PrintsTheFourProblemsInOrder)
 {
     const Posed run = Pose(Example, "21 -7 -3 -10");
-    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.end, ExerciseEnd::Finished);
     EXPECT_EQ(run.output, "1.Zgjidhe :\n-3 * -7 = \n"
                           " \n-5 + -2 = \n"
                           "\n-5 - -2 = \n"
@@ -44,7 +41,7 @@ TEST(Exercise, PrintsTheFourProblemsInOrder)
 
 TEST(Exercise, HeadCarriesTheExerciseNumber)
 {
-    QuizState quiz = NewQuiz();
+    QuizState quiz{};
     quiz.k = 8;
     const Posed run = Pose({-10, -1, -1, -1, -10, -10}, "10 -2 0 -20", quiz);
     EXPECT_EQ(run.output.substr(0, 22), "8.Zgjidhe :\n-10 * -1 =");
@@ -73,7 +70,7 @@ TEST(Exercise, EachRightReplyRaisesItsOwnTally)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies);
         const Posed run = Pose(Example, c.replies);
-        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.end, ExerciseEnd::Finished);
         EXPECT_EQ(run.quiz.CorrectAnswers, c.multiplication);
         EXPECT_EQ(run.quiz.CorrectAnswers1, c.addition);
         EXPECT_EQ(run.quiz.CorrectAnswers3, c.subtraction);
@@ -115,7 +112,7 @@ TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies);
         const Posed run = Pose(Example, c.replies);
-        EXPECT_FALSE(run.finished);
+        EXPECT_EQ(run.end, ExerciseEnd::InputEnded);
         const std::string last = c.lastText;
         EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
         EXPECT_EQ(run.quiz.CorrectAnswers + run.quiz.CorrectAnswers1 +
@@ -127,13 +124,14 @@ TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
 
 TEST(Exercise, OutputThatCannotBeWrittenStopsBeforeAnyRead)
 {
-    std::istringstream in("21 -7 -3 -10");
-    std::ostringstream out;
-    out.setstate(std::ios::badbit);
-    QuizState quiz = NewQuiz();
-    EXPECT_FALSE(PoseExercise(Example, quiz, in, out));
-    EXPECT_EQ(in.tellg(), 0);
+    ConsoleFiles console("21 -7 -3 -10");
+    OutputBuffer full{open("/dev/full", O_WRONLY | O_CLOEXEC)};
+    ASSERT_GE(full.fd, 0);
+    QuizState quiz{};
+    EXPECT_EQ(PoseExercise(Example, quiz, console.in, full), ExerciseEnd::OutputFailed);
+    EXPECT_EQ(console.Unread(), "21 -7 -3 -10");
     EXPECT_EQ(quiz.AnswersDone, 0);
+    close(full.fd);
 }
 
 TEST(DrawOperands, OperandsRunFromMinusTenToMinusOne)
@@ -159,11 +157,10 @@ TEST(RunExercise, PosesTheOperandsDrawnInOrder)
     const Posed expected = Pose(drawn, "1 2 3 4");
 
     std::srand(42);
-    std::istringstream in("1 2 3 4");
-    std::ostringstream out;
-    QuizState quiz = NewQuiz();
-    EXPECT_TRUE(RunExercise(quiz, in, out));
-    EXPECT_EQ(out.str(), expected.output);
+    ConsoleFiles console("1 2 3 4");
+    QuizState quiz{};
+    EXPECT_EQ(RunExercise(quiz, console.in, console.out), ExerciseEnd::Finished);
+    EXPECT_EQ(console.Written(), expected.output);
 }
 
 } // namespace

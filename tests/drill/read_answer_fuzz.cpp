@@ -1,17 +1,22 @@
 // libFuzzer target for the reader of replies. Any bytes at all are read reply by
-// reply until the end of input, through a whole buffer and again one byte per refill,
-// and every reply must be the one a slow, plain reading of the same bytes gives:
-// same kind, same value, ending at the same byte, never reading past it.
+// reply until the end of input, from a file that gives the buffer as much as it asks
+// for, and again from a socket that gives it one byte per read, and every reply must
+// be the one a slow, plain reading of the same bytes gives: same kind, same value,
+// ending at the same byte, never reading past it.
 
 #include "drill/read_answer.h"
+#include "platform/console_buffer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <streambuf>
 #include <string>
+
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,31 +66,6 @@ Expected ReadSlowly(const std::string& bytes, std::size_t at)
     return {ReplyKind::Number, value, p};
 }
 
-// Hands out the input one byte per refill, as a terminal or a slow pipe may.
-struct TrickleBuffer : std::streambuf {
-    explicit TrickleBuffer(const std::string& bytes) : bytes(bytes)
-    {
-    }
-
-    int_type underflow() override
-    {
-        if (next == bytes.size())
-            return traits_type::eof();
-        current = bytes[next++];
-        setg(&current, &current, &current + 1);
-        return traits_type::to_int_type(current);
-    }
-
-    std::size_t Taken() const
-    {
-        return next - static_cast<std::size_t>(egptr() - gptr());
-    }
-
-    const std::string& bytes;
-    std::size_t next = 0;
-    char current = 0;
-};
-
 void Check(bool holds, const char* what, std::size_t at)
 {
     if (!holds) {
@@ -94,9 +74,16 @@ void Check(bool holds, const char* what, std::size_t at)
     }
 }
 
-// Reads every reply of the input from in; taken tells how many bytes are gone.
-template <typename Taken>
-void ReadAll(const std::string& bytes, std::istream& in, Taken taken)
+// The bytes taken from in so far: all that its descriptor gave, less what it holds.
+std::size_t Taken(const InputBuffer& in, std::size_t given)
+{
+    return given - (in.end - in.next);
+}
+
+// Reads every reply of the input from in; given tells how many bytes its descriptor
+// has handed out.
+template <typename Given>
+void ReadAll(const std::string& bytes, InputBuffer& in, Given given)
 {
     std::size_t at = 0;
     for (std::size_t replies = 0; replies <= bytes.size(); ++replies) {
@@ -104,9 +91,8 @@ void ReadAll(const std::string& bytes, std::istream& in, Taken taken)
         const Expected expected = ReadSlowly(bytes, at);
         Check(got.kind == expected.kind, "kind differs", at);
         Check(got.value == expected.value, "value differs", at);
-        Check(taken() == expected.end, "ended at another byte", at);
+        Check(Taken(in, given()) == expected.end, "ended at another byte", at);
         if (got.kind == ReplyKind::EndOfInput) {
-            Check(in.fail(), "end of input left the stream usable", at);
             Check(ReadAnswer(in).kind == ReplyKind::EndOfInput, "read past the end", at);
             return;
         }
@@ -116,20 +102,51 @@ void ReadAll(const std::string& bytes, std::istream& in, Taken taken)
     Check(false, "more replies than bytes", at);
 }
 
+void ReadFromFile(const std::string& bytes)
+{
+    const int fd = memfd_create("replies", MFD_CLOEXEC);
+    Check(fd >= 0 &&
+              write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+          "no file for the input", 0);
+    lseek(fd, 0, SEEK_SET);
+    InputBuffer in{fd};
+    ReadAll(bytes, in, [&] { return static_cast<std::size_t>(lseek(fd, 0, SEEK_CUR)); });
+    close(fd);
+}
+
+// Each byte is a packet of its own, and a read takes one packet at most, so the
+// buffer gets one byte per read, as from a terminal typed into slowly. As many bytes
+// are sent as the socket holds; those are the input read.
+void ReadOneByteAtATime(const std::string& bytes)
+{
+    int ends[2];
+    Check(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) == 0,
+          "no socket for the input", 0);
+    const int room = 4 << 20;
+    setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    std::size_t sent = 0;
+    while (sent < bytes.size() &&
+           send(ends[1], &bytes[sent], 1, MSG_DONTWAIT | MSG_NOSIGNAL) == 1)
+        ++sent;
+    shutdown(ends[1], SHUT_WR);
+
+    InputBuffer in{ends[0]};
+    // What is still queued in the socket has not been given to the buffer.
+    ReadAll(bytes.substr(0, sent), in, [&] {
+        int queued = 0;
+        ioctl(ends[0], FIONREAD, &queued);
+        return sent - static_cast<std::size_t>(queued);
+    });
+    close(ends[0]);
+    close(ends[1]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-
-    std::istringstream whole(bytes);
-    ReadAll(bytes, whole, [&] {
-        return static_cast<std::size_t>(
-            whole.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
-    });
-
-    TrickleBuffer trickle(bytes);
-    std::istream slow(&trickle);
-    ReadAll(bytes, slow, [&] { return trickle.Taken(); });
+    ReadFromFile(bytes);
+    ReadOneByteAtATime(bytes);
     return 0;
 }

@@ -1,10 +1,15 @@
 #include "drill/read_answer.h"
 
+#include "support/console_files.h"
+
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,14 +34,13 @@ class ReadAnswerCase : public testing::TestWithParam<Case> {};
 TEST_P(ReadAnswerCase, ReadsRepliesInOrderAndLeavesTheRest)
 {
     const Case& c = GetParam();
-    std::istringstream in(c.input);
+    ConsoleFiles console(c.input);
     for (size_t i = 0; i < c.replies.size(); ++i) {
-        const Reply got = ReadAnswer(in);
+        const Reply got = ReadAnswer(console.in);
         EXPECT_EQ(got.kind, c.replies[i].kind) << "read " << i;
         EXPECT_EQ(got.value, c.replies[i].value) << "read " << i;
     }
-    in.clear();
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.rest);
+    EXPECT_EQ(console.Unread(), c.rest);
 }
 
 // clang-format off: one case a line
@@ -89,43 +93,47 @@ INSTANTIATE_TEST_SUITE_P(EndOfInput, ReadAnswerCase,
                                          Case{"x", {{Bad, 0}, {End, 0}}, ""}));
 // clang-format on
 
-// Input that ends before a reply leaves the stream failed, the sign that the run is
-// over; digits that run into the end of input are a reply and leave it usable.
-TEST(ReadAnswer, EndOfInputFailsTheStreamOnlyBeforeAReply)
-{
-    std::istringstream in("12");
-    EXPECT_EQ(ReadAnswer(in).value, 12);
-    EXPECT_FALSE(in.fail());
-    EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::EndOfInput);
-    EXPECT_TRUE(in.fail());
-}
-
 TEST(ReadAnswer, ManyDigitsAreReadInOnePassWithoutOverflow)
 {
-    std::istringstream in(std::string(1'000'000, '9') + " 4");
-    EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::OutOfRange);
-    EXPECT_EQ(ReadAnswer(in).value, 4);
+    // Far more than one read of the buffer brings, so the number spans many refills.
+    ConsoleFiles console(std::string(1'000'000, '9') + " 4");
+    EXPECT_EQ(ReadAnswer(console.in).kind, ReplyKind::OutOfRange);
+    EXPECT_EQ(ReadAnswer(console.in).value, 4);
+    EXPECT_EQ(ReadAnswer(console.in).kind, ReplyKind::EndOfInput);
 }
 
-// A stream whose every read fails, like standard input on a directory.
+// A descriptor whose every read fails, like standard input on a folder.
 TEST(ReadAnswer, InputThatCannotBeReadIsTheEndOfInput)
 {
-    std::istream in(nullptr);
+    InputBuffer in{open("/", O_RDONLY | O_CLOEXEC)};
+    ASSERT_GE(in.fd, 0);
     EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::EndOfInput);
-    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::EndOfInput);
+    close(in.fd);
 }
 
 TEST(ReadContinueReply, OnlyZeroGoesOn)
 {
+    constexpr ContinueReply GoOn = ContinueReply::GoOn;
+    constexpr ContinueReply Stop = ContinueReply::Stop;
     struct {
         const char* input;
-        bool done;
-    } cases[] = {{"0", false}, {"-0", false}, {"000\n", false}, {"1", true},
-                 {"2", true},  {"7", true},   {"-1", true},     {"4294967296", true},
-                 {"po", true}, {"", true}};
+        ContinueReply reply;
+    } cases[] = {{"0", GoOn},
+                 {"-0", GoOn},
+                 {"000\n", GoOn},
+                 {"1", Stop},
+                 {"2", Stop},
+                 {"7", Stop},
+                 {"-1", Stop},
+                 {"+1", Stop},
+                 {"4294967296", Stop},
+                 {"po", Stop},
+                 {"", ContinueReply::EndOfInput},
+                 {" \n", ContinueReply::EndOfInput}};
     for (const auto& c : cases) {
-        std::istringstream in(c.input);
-        EXPECT_EQ(ReadContinueReply(in), c.done) << '"' << c.input << '"';
+        ConsoleFiles console(c.input);
+        EXPECT_EQ(ReadContinueReply(console.in), c.reply) << '"' << c.input << '"';
     }
 }
 

@@ -99,6 +99,16 @@ async function reply(page, rows, text, next = anyProblem) {
   return screenAfter(page, rows, next);
 }
 
+// What the terminal is given when text is pasted into it: all of it at once.
+async function paste(page, text) {
+  await page.$eval('.xterm-helper-textarea', (textarea, pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
+                                                         cancelable: true }));
+  }, text);
+}
+
 async function ctrlD(page) {
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyD');
@@ -109,7 +119,11 @@ const ended = (page) => page.$eval('#status', (status) => status.textContent);
 
 async function waitForEnded(page) {
   await page.waitForFunction(() => document.getElementById('status').textContent !== '',
-                             { timeout: 5000 });
+                             { timeout: 5000 })
+    .catch(async () => {
+      throw new Failure(`the page does not say the program has ended\nthe screen:\n${
+        (await screen(page)).join('\n')}`);
+    });
   const again = await page.$eval('#again', (button) => !button.hidden);
   check(again, 'no button to start again');
   return ended(page);
@@ -169,7 +183,8 @@ async function quizByTurns(page, rows) {
 // 0 goes on: a new quiz numbered from 1. Its first exercise is answered in one
 // pasted line of four replies (the multiplication right, the three others 99, never
 // right), its second by typing ahead (the multiplication right and the addition 99
-// typed at once); the rest right. The score is 28.
+// typed at once), the subtraction after them in a pasted line of 5000 spaces and
+// the right reply; the rest right. The score is 28.
 async function secondQuiz(page, rows) {
   rows = await reply(page, rows, '0');
   check(showsInOrder(rows, [question, '0', '', '1.Zgjidhe :', lastRow(rows)]),
@@ -177,12 +192,7 @@ async function secondQuiz(page, rows) {
 
   const multiplication = lastRow(rows);
   const pasted = `${rightReply(multiplication)} 99 99 99`;
-  await page.$eval('.xterm-helper-textarea', (textarea, text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
-                                                         cancelable: true }));
-  }, pasted + '\n');
+  await paste(page, pasted + '\n');
   rows = await screenAfter(page, rows, problemPattern.source);
   const at = rows.lastIndexOf(pasted);
   check(at > 0 && rows[at - 1] === multiplication && rows[at + 1] === '' &&
@@ -197,7 +207,12 @@ async function secondQuiz(page, rows) {
   // Both replies were taken when the subtraction shows.
   while (!/ - /.test(lastRow(rows)))
     rows = await screenAfter(page, rows, anyProblem);
-  for (let n = 6; n < 32; n++)
+  // A line longer than one read of the program takes (4 KiB): the rest of it must
+  // wait for the next read, not be lost.
+  await paste(page, ' '.repeat(5000) + rightReply(lastRow(rows)) + '\n');
+  // The spaces echo as nothing to see: what shows the reply taken is the equation.
+  rows = await screenAfter(page, rows, equationPattern.source);
+  for (let n = 7; n < 32; n++)
     rows = await reply(page, rows, String(rightReply(lastRow(rows))),
                        n === 31 ? endOfQuiz : anyProblem);
   check(showsInOrder(rows, ['E sakte :', '28', question]), 'the score is not 28', rows);

@@ -15,23 +15,12 @@
 
   const fontFamily = '"DejaVu Sans Mono", Menlo, Consolas, monospace';
   const fontSize = 18;
-  const term = new Terminal({
-    screenReaderMode: true,
-    cursorBlink: false,
-    fontFamily,
-    fontSize,
-    scrollback: 1000,
-  });
-  // Tab moves the focus on, as it does everywhere else on the page: with Tab taken
-  // by the terminal, a keyboard could not leave it.
-  term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-  term.open(screen);
 
   // The terminal takes as many columns and rows as its room holds, so that at any
   // zoom nothing scrolls sideways and the last row stays in sight. The drill's
   // longest line is 32 characters.
   const scrollbarWidth = 14;
-  function fit() {
+  function sizeThatFits() {
     const probe = document.createElement('span');
     probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;line-height:normal';
     probe.style.fontFamily = fontFamily;
@@ -47,11 +36,29 @@
     const height = screen.clientHeight - parseFloat(style.paddingTop) -
                    parseFloat(style.paddingBottom);
     const clamp = (value, low, high) => Math.min(Math.max(value, low), high);
-    const cols = clamp(Math.floor(width / (cell.width / 40)), 32, 80);
-    const rows = clamp(Math.floor(height / Math.ceil(cell.height)), 4, 40);
+    return {
+      cols: clamp(Math.floor(width / (cell.width / 40)), 32, 80),
+      rows: clamp(Math.floor(height / Math.ceil(cell.height)), 4, 40),
+    };
+  }
+
+  const term = new Terminal({
+    screenReaderMode: true,
+    cursorBlink: false,
+    fontFamily,
+    fontSize,
+    scrollback: 1000,
+    ...sizeThatFits(),
+  });
+  // Tab moves the focus on, as it does everywhere else on the page: with Tab taken
+  // by the terminal, a keyboard could not leave it.
+  term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  term.open(screen);
+  new ResizeObserver(() => {
+    const { cols, rows } = sizeThatFits();
     if (cols !== term.cols || rows !== term.rows)
       term.resize(cols, rows);
-  }
+  }).observe(screen);
 
   const encoder = new TextEncoder();
 
@@ -162,7 +169,6 @@
   function start() {
     const current = new Run();
     run = current;
-    term.reset();
     status.textContent = '';
     again.hidden = true;
     Zgjidhe({
@@ -192,12 +198,11 @@
       run.typed(data);
   });
   again.addEventListener('click', () => {
+    term.reset();
     start();
     term.focus();
   });
 
-  fit();
-  new ResizeObserver(fit).observe(screen);
   start();
   term.focus();
 })();

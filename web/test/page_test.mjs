@@ -343,10 +343,17 @@ async function main() {
     }
     const desktop = { width: 1024, height: 768 };
 
+    // When the first problem reached the screen: from the start of the page's load,
+    // and after its load event.
+    const firstProblemTime = (page) => page.evaluate(() => {
+      const load = performance.getEntriesByType('navigation')[0].loadEventEnd;
+      return { fromStart: window.firstProblemAt, afterLoad: window.firstProblemAt - load };
+    });
     const timings = {};
     for (const [origin, url] of [['http', base], ['file', fileBase + 'index.html']]) {
       const page = await open(url, desktop);
       let rows = await firstProblem(page);
+      timings[origin] = { first: await firstProblemTime(page), again: [] };
       rows = await quizByTurns(page, rows);
       rows = await secondQuiz(page, rows);
       await farewellAndKey(page, rows);
@@ -354,11 +361,10 @@ async function main() {
         await page.screenshot({ path: path.join(outputFolder, 'zgjidhe-web.png') });
       await againAndCtrlD(page);
 
-      timings[origin] = [];
       for (let run = 0; run < 5; run++) {
         await page.reload();
         await firstProblem(page);
-        timings[origin].push(await page.evaluate(() => window.firstProblemAt));
+        timings[origin].again.push(await firstProblemTime(page));
       }
       await page.close();
       console.log(`${origin}: the scenarios passed`);
@@ -410,11 +416,16 @@ async function main() {
         total += size;
     }
     console.log(`the page without xterm.js: ${total} bytes`);
-    for (const [origin, times] of Object.entries(timings))
-      console.log(`first problem on screen (${origin}, ms from the start of loading): ` +
-                  `median ${median(times).toFixed(1)}, ` +
-                  `${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)} ` +
-                  `over ${times.length} loads`);
+    const ms = (value) => value.toFixed(1);
+    const spread = (values) => `median ${ms(median(values))}, ${ms(Math.min(...values))} to ` +
+                               `${ms(Math.max(...values))}`;
+    for (const [origin, { first, again }] of Object.entries(timings)) {
+      console.log(`first problem on screen, ${origin}, ms from the start of loading: ` +
+                  `${ms(first.fromStart)} at the first load; ` +
+                  `${spread(again.map((time) => time.fromStart))} over ${again.length} reloads`);
+      console.log(`  and ms after the load event: ${ms(first.afterLoad)}; ` +
+                  `${spread(again.map((time) => time.afterLoad))}`);
+    }
     console.log(`screenshots: ${path.join(outputFolder, 'zgjidhe-web.png')}, zgjidhe-web-200.png`);
   } finally {
     await browser?.close();

@@ -4,7 +4,11 @@
 // and also opened from file://; every request the page makes is checked to stay on
 // the machine, and any error on the page fails the test.
 //
-//   node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER
+//   node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER [firefox]
+//
+// With "firefox" it drives Firefox (firefox-esr or firefox on PATH) instead of
+// Chromium, to try the page there; Firefox gives a script's paste event no text, so
+// what the scenarios paste is typed there.
 //
 // It saves screenshots in OUTPUT_FOLDER and prints the page's size without the
 // terminal and the time from the start of loading to the first problem on screen.
@@ -17,9 +21,10 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const [pageFolder, outputFolder] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!outputFolder) {
-  console.error('usage: node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER');
+const [pageFolder, outputFolder] = process.argv.slice(2, 4).map((arg) => path.resolve(arg));
+const firefox = process.argv[4] === 'firefox';
+if (!outputFolder || (process.argv[4] && !firefox)) {
+  console.error('usage: node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER [firefox]');
   process.exit(2);
 }
 
@@ -101,6 +106,8 @@ async function reply(page, rows, text, next = anyProblem) {
 
 // What the terminal is given when text is pasted into it: all of it at once.
 async function paste(page, text) {
+  if (firefox)
+    return page.keyboard.type(text);
   await page.$eval('.xterm-helper-textarea', (textarea, pasted) => {
     const data = new DataTransfer();
     data.setData('text/plain', pasted);
@@ -292,7 +299,7 @@ function median(values) {
 }
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-chromium-'));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-browser-'));
   const { server, listening } = serve(pageFolder);
   let browser;
   try {
@@ -305,7 +312,12 @@ async function main() {
                   '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'];
     if (process.getuid?.() === 0)
       args.push('--no-sandbox');
-    browser = await puppeteer.launch({
+    browser = firefox ? await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: onPath(['firefox-esr', 'firefox']),
+      userDataDir: profile,
+      headless: true,
+    }) : await puppeteer.launch({
       executablePath: onPath(['chromium', 'chromium-browser']),
       ignoreDefaultArgs: true,
       args: [...args, 'about:blank'],

@@ -6,23 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-int PeekByte(InputBuffer& in)
+int Refill(InputBuffer& in)
 {
-    if (in.next == in.end && !in.ended) {
-        const std::size_t got = ReadDescriptor(in.fd, in.bytes, sizeof in.bytes);
-        in.next = 0;
-        in.end = got;
-        in.ended = got == 0;
-    }
-    if (in.next == in.end)
+    if (in.ended)
         return NoInputLeft;
-    return static_cast<unsigned char>(in.bytes[in.next]);
-}
-
-void TakeByte(InputBuffer& in)
-{
-    if (in.next < in.end)
-        in.next += 1;
+    in.next = 0;
+    in.end = ReadDescriptor(in.fd, in.bytes, sizeof in.bytes);
+    in.ended = in.end == 0;
+    return in.ended ? NoInputLeft : static_cast<unsigned char>(in.bytes[0]);
 }
 
 namespace {
@@ -33,25 +24,18 @@ void Write(OutputBuffer& out, const char* bytes, std::size_t size)
         out.failed = true;
 }
 
-void AppendBytes(OutputBuffer& out, const char* bytes, std::size_t size)
+} // namespace
+
+void AppendLarge(OutputBuffer& out, const char* bytes, std::size_t size)
 {
-    if (size > sizeof out.bytes - out.length) {
-        Write(out, out.bytes, out.length);
-        out.length = 0;
-    }
+    Write(out, out.bytes, out.length);
+    out.length = 0;
     if (size > sizeof out.bytes) {
         Write(out, bytes, size);
         return;
     }
-    std::memcpy(out.bytes + out.length, bytes, size);
-    out.length += size;
-}
-
-} // namespace
-
-void Append(OutputBuffer& out, const char* text)
-{
-    AppendBytes(out, text, std::strlen(text));
+    std::memcpy(out.bytes, bytes, size);
+    out.length = size;
 }
 
 void AppendNumber(OutputBuffer& out, std::int32_t number)

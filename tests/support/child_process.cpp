@@ -66,67 +66,43 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int i
 
 } // namespace
 
-ChildProcess StartWithPipes(const std::string& path, const std::vector<std::string>& args)
+ChildProcess Start(const std::string& path, const StartOptions& options)
 {
-    int in[2], out[2], err[2];
-    Pipe(in);
-    Pipe(out);
-    Pipe(err);
     ChildProcess child;
-    child.pid = Spawn(path, args, in[0], out[1], err[1]);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    child.input = in[1];
-    child.output = out[0];
-    child.errors = err[0];
-    return child;
-}
+    if (options.onTerminal) {
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            std::abort();
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
+        child.pid = Spawn(path, options.args, slave, slave, slave, true);
+        child.input = child.output = master;
+        child.terminal = slave;
+        return child;
+    }
 
-ChildProcess StartOnTerminal(const std::string& path)
-{
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        std::abort();
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    ChildProcess child;
-    child.pid = Spawn(path, {}, slave, slave, slave, true);
-    child.input = master;
-    child.output = master;
-    child.terminal = slave;
-    return child;
-}
-
-ChildProcess StartWithOutputTo(const std::string& path, const std::string& outputPath)
-{
-    int in[2], err[2];
-    Pipe(in);
-    Pipe(err);
-    const int out = Open(outputPath, O_WRONLY);
-    ChildProcess child;
-    child.pid = Spawn(path, {}, in[0], out, err[1]);
-    close(in[0]);
-    close(out);
-    close(err[1]);
-    child.input = in[1];
-    child.errors = err[0];
-    return child;
-}
-
-ChildProcess StartWithInputFrom(const std::string& path, const std::string& inputPath)
-{
-    int out[2], err[2];
-    Pipe(out);
-    Pipe(err);
-    const int in = Open(inputPath, O_RDONLY);
-    ChildProcess child;
-    child.pid = Spawn(path, {}, in, out[1], err[1]);
+    int ends[2], in, out, err;
+    if (options.inputFrom.empty()) {
+        Pipe(ends);
+        in = ends[0];
+        child.input = ends[1];
+    } else {
+        in = Open(options.inputFrom, O_RDONLY);
+    }
+    if (options.outputTo.empty()) {
+        Pipe(ends);
+        child.output = ends[0];
+        out = ends[1];
+    } else {
+        out = Open(options.outputTo, O_WRONLY);
+    }
+    Pipe(ends);
+    child.errors = ends[0];
+    err = ends[1];
+    child.pid = Spawn(path, options.args, in, out, err);
     close(in);
-    close(out[1]);
-    close(err[1]);
-    child.output = out[0];
-    child.errors = err[0];
+    close(out);
+    close(err);
     return child;
 }
 

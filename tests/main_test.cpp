@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +261,48 @@ TEST(Drill, OutputThatCannotBeWrittenIsAFailure)
     EXPECT_EQ(WaitForExit(child, Patience), 1);
 }
 
+// Like other programs in a pipeline, the drill ends by SIGPIPE when the reader of its
+// output goes away.
+TEST(Drill, AReaderThatGoesAwayEndsTheProgramBySigpipe)
+{
+    Session s{Start(Program), "", ""};
+    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
+    close(s.child.output);
+    s.child.output = -1;
+    Send(s.child.input, "1\n");
+    EXPECT_EQ(WaitForExit(s.child, Patience), 128 + SIGPIPE);
+}
+
+// Standard input and output left non-blocking by whoever started the program: the
+// replies come in bursts with pauses between, and the output is read only after a
+// while, so reads and writes would block many times. Nothing is lost or failed.
+TEST(Drill, NonBlockingStreamsLoseNoReplyAndFailNoWrite)
+{
+    std::string quiz;
+    for (int i = 0; i < 32; ++i)
+        quiz += i % 3 ? "-7\n" : "21 ";
+    std::string rest;
+    for (int i = 1; i < 300; ++i)
+        rest += quiz + (i < 299 ? "0\n" : "1\n");
+    const std::string first = quiz + "0\n";
+
+    StartOptions options;
+    options.nonBlocking = true;
+    ChildProcess child = Start(Program, options);
+    Send(child.input, first);
+    usleep(500000); // the first quiz is answered, and the drill waits for more
+    Send(child.input, rest);
+    usleep(500000); // more output than the pipe holds waits to be read
+    CloseInput(child);
+    std::string output;
+    EXPECT_TRUE(ReadToEnd(child.output, output, Patience));
+    EXPECT_EQ(WaitForExit(child, Patience), 0);
+    const ExpectedOutput expected = RebuildOutput(output, first + rest, "\n");
+    ASSERT_TRUE(expected.complete) << output.size() << " bytes came";
+    EXPECT_TRUE(expected.waits);
+    EXPECT_EQ(output, expected.text + Wait);
+}
+
 // Replies read from a file come faster than the clock ticks, so both quizzes are
 // seeded with the same second and pose the same problems.
 TEST(Drill, QuizzesBegunInOneSecondPoseTheSameProblems)
@@ -339,13 +386,30 @@ TEST(Drill, HugeRepliesAndWhiteSpaceTakeNoMoreMemory)
         << "KiB, against " << baseline << " KiB before any input";
 }
 
-TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
+// Waits until the terminal's settings are not canonical (wanted true) or are again
+// (wanted false); false when they did not come to that within the patience.
+bool AwaitCanonical(const ChildProcess& child, bool wanted)
+{
+    for (int tries = 0; tries < Patience / 10; ++tries) {
+        termios now{};
+        if (tcgetattr(child.terminal, &now) != 0)
+            return false;
+        if (((now.c_lflag & ICANON) != 0) == wanted)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// Starts the program on a terminal, answers a whole quiz typed ahead, says 1, and
+// returns once the wait after the farewell holds the terminal. before gets the
+// terminal's settings as they were before the program started.
+ChildProcess StartWaitingOnTerminal(termios& before)
 {
     StartOptions options;
     options.onTerminal = true;
     ChildProcess child = Start(Program, options);
-    termios before{};
-    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+    EXPECT_EQ(tcgetattr(child.terminal, &before), 0);
 
     // Typed ahead: the terminal keeps the lines until the program reads them.
     std::string replies;
@@ -353,20 +417,32 @@ TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
         replies += "0\n";
     Send(child.input, replies + "1\n");
     std::string screen;
-    ASSERT_TRUE(
+    EXPECT_TRUE(
         ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
         << screen;
     EXPECT_NE(screen.find("Faliminderit!\r\n"), std::string::npos);
-
     // The key is pressed once the terminal no longer waits for a whole line.
+    EXPECT_TRUE(AwaitCanonical(child, false));
+    return child;
+}
+
+void ExpectSameSettings(const termios& now, const termios& before)
+{
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+    EXPECT_EQ(now.c_cflag, before.c_cflag);
+    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0);
+}
+
+TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnTerminal(before);
     termios waiting{};
-    for (int tries = 0; tries < 500; ++tries) {
-        ASSERT_EQ(tcgetattr(child.terminal, &waiting), 0);
-        if ((waiting.c_lflag & ICANON) == 0)
-            break;
-        usleep(10000);
-    }
+    ASSERT_EQ(tcgetattr(child.terminal, &waiting), 0);
     EXPECT_EQ(waiting.c_lflag & (ICANON | ECHO | ISIG), 0u);
+
     Send(child.input, "k");
     std::string after;
     EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
@@ -375,8 +451,56 @@ TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
     ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
     EXPECT_EQ(WaitForExit(child, Patience), 0);
     EXPECT_NE(restored.c_lflag & ECHO, 0u);
-    EXPECT_EQ(restored.c_lflag, before.c_lflag);
-    EXPECT_EQ(restored.c_iflag, before.c_iflag);
+    ExpectSameSettings(restored, before);
+}
+
+// Sent by another process, since the wait takes Ctrl-C and Ctrl-\ as keys.
+TEST(Terminal, ASignalThatEndsTheWaitPutsTheTerminalBackAndStillEndsTheProgram)
+{
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        termios before{};
+        ChildProcess child = StartWaitingOnTerminal(before);
+        // The terminal's own side is hung up when the program, which leads its session,
+        // ends; its settings are read through the other side.
+        const int terminal = dup(child.input);
+        kill(child.pid, signalNumber);
+        EXPECT_EQ(WaitForExit(child, Patience), 128 + signalNumber);
+        termios after{};
+        ASSERT_EQ(tcgetattr(terminal, &after), 0);
+        ExpectSameSettings(after, before);
+        close(terminal);
+    }
+}
+
+// Continued after a stop, even one that cannot be caught and a shell that set its own
+// settings meanwhile, the wait takes its mode again: one key without Enter still
+// ends it. (Here the program leads a session of its own, where SIGTSTP's stop is
+// discarded by the system; that it also gives the terminal back while stopped is
+// not seen here.)
+TEST(Terminal, WaitHoldsAcrossAStopAndAContinue)
+{
+    for (int signalNumber : {SIGTSTP, SIGSTOP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        termios before{};
+        ChildProcess child = StartWaitingOnTerminal(before);
+        kill(child.pid, signalNumber);
+        if (signalNumber == SIGSTOP) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
+            EXPECT_TRUE(WIFSTOPPED(status));
+            ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &before), 0);
+        }
+        kill(child.pid, SIGCONT);
+        EXPECT_TRUE(AwaitCanonical(child, false));
+        Send(child.input, "k");
+        std::string after;
+        EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
+        termios restored{};
+        ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
+        EXPECT_EQ(WaitForExit(child, Patience), 0);
+        ExpectSameSettings(restored, before);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,6 +61,9 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int i
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
+    // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     execv(path.c_str(), argv.data());
     _exit(127);
 }
@@ -99,6 +103,9 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
     Pipe(ends);
     child.errors = ends[0];
     err = ends[1];
+    if (options.nonBlocking)
+        for (int fd : {in, out})
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     child.pid = Spawn(path, options.args, in, out, err);
     close(in);
     close(out);
@@ -181,7 +188,7 @@ int WaitForExit(ChildProcess& child, int timeoutMs)
         if (fd >= 0)
             close(fd);
     child.input = child.output = child.errors = child.terminal = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 long PeakMemoryKiB(const ChildProcess& child)

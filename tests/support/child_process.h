@@ -18,9 +18,10 @@ struct ChildProcess {
 // How the program is started. By default its three standard streams are pipes.
 struct StartOptions {
     std::vector<std::string> args;
-    std::string inputFrom;   // a file to open as standard input, such as a folder
-    std::string outputTo;    // a file to open as standard output, such as /dev/full
-    bool onTerminal = false; // all three streams on a new pseudo terminal instead
+    std::string inputFrom;    // a file to open as standard input, such as a folder
+    std::string outputTo;     // a file to open as standard output, such as /dev/full
+    bool onTerminal = false;  // all three streams on a new pseudo terminal instead
+    bool nonBlocking = false; // the program's ends of the pipes left non-blocking
 };
 
 ChildProcess Start(const std::string& path, const StartOptions& options = {});
@@ -38,8 +39,9 @@ bool ReadToEnd(int fd, std::string& text, int timeoutMs);
 void Send(int fd, const std::string& text);
 void CloseInput(ChildProcess& child);
 
-// Waits for the child to end and returns its exit status, or -1 when it had to be
-// killed after timeoutMs, or -2 when a signal ended it.
+// Waits for the child to end and returns its exit status, or 128 plus the number of
+// the signal that ended it, as a shell tells it, or -1 when it had to be killed
+// after timeoutMs.
 int WaitForExit(ChildProcess& child, int timeoutMs);
 
 // The most memory the running child has held at once since it started the program,

@@ -40,18 +40,23 @@ void AppendLarge(OutputBuffer& out, const char* bytes, std::size_t size)
 
 void AppendNumber(OutputBuffer& out, std::int32_t number)
 {
-    // Written from the last digit backwards; eleven places hold "-2147483648".
-    char digits[11];
-    std::size_t first = sizeof digits;
+    // Eleven places hold the longest, "-2147483648".
+    if (sizeof out.bytes - out.length < 11) {
+        Write(out, out.bytes, out.length);
+        out.length = 0;
+    }
+    char digits[10]; // the last digit first
+    int count = 0;
     std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number)
                                          : static_cast<std::uint32_t>(number);
     do {
-        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (number < 0)
-        digits[--first] = '-';
-    AppendBytes(out, digits + first, sizeof digits - first);
+        out.bytes[out.length++] = '-';
+    while (count > 0)
+        out.bytes[out.length++] = digits[--count];
 }
 
 bool Flush(OutputBuffer& out)

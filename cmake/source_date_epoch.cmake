@@ -1,7 +1,8 @@
-# Run by CPack after it has staged the files and before it packs them. Every time
-# that goes into a package is the time of the last commit, SOURCE_DATE_EPOCH, unless
-# the environment sets it already; CPack's archivers then give every member that
-# time and leave the time out of the gzip headers.
+# Run by CPack before it installs the files to pack (CPACK_INSTALL_SCRIPTS). Every
+# time that goes into a package is the time of the last commit, SOURCE_DATE_EPOCH,
+# unless the environment sets it already: the strip of a Windows program writes it
+# in the PE header, and CPack's archivers give it to every member and leave the time
+# out of the gzip headers.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()

@@ -1,9 +1,9 @@
 # The Linux packages, made from the release build by `cpack`:
 #
 # - zgjidhe_<version>_<arch>.deb for Debian and Ubuntu: the program linked
-#   dynamically, as Debian's policy wants, its manuals, and the licence and changelog
-#   in /usr/share/doc/zgjidhe in Debian's formats, and lintian's note on a tag
-#   that does not apply to it (packaging/debian/lintian-overrides).
+#   dynamically, as Debian's policy wants, its manuals, the licence and the changelog
+#   in /usr/share/doc/zgjidhe in Debian's formats, and lintian's note on a tag that
+#   does not apply to the program (packaging/debian/lintian-overrides).
 # - zgjidhe-<version>-Linux.tar.gz for any other Linux: the program linked as a
 #   static PIE, so that it runs whatever the system's C library, its manuals and
 #   LICENSE, all under zgjidhe-<version>-Linux/.
@@ -69,9 +69,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/rewrite_tarball.cmake)
 endif()
 
-# What each package holds, by install component: the .deb the default install (the
-# program) with the manuals and Debian's files, the tarball the static program with
-# the manuals and the licence.
+# What each package holds, by install component: the .deb the program (the rules
+# without a component, "Unspecified") with the manuals and Debian's files, the
+# tarball the static program with the manuals and the licence.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_linux_components.cmake)
 set(CPACK_ZGJIDHE_DEB_COMPONENTS Unspecified manual debian)
 set(CPACK_ZGJIDHE_TGZ_COMPONENTS tarball manual)

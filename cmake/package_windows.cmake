@@ -1,5 +1,6 @@
-# Windows: the version resource and manifest in zgjidhe.exe, the README.txt beside it,
-# and the packages: the .zip, and an installer made by NSIS (makensis runs on Linux).
+# Windows: the version resource and manifest in zgjidhe.exe, the README.txt and the
+# LICENSE.txt beside it, and the packages: the .zip, and an installer made by NSIS
+# (makensis runs on Linux).
 if(NOT WIN32)
   return()
 endif()
@@ -17,6 +18,11 @@ set_property(SOURCE ${PROJECT_BINARY_DIR}/zgjidhe.rc APPEND PROPERTY OBJECT_DEPE
 configure_file(${windows_files}/README.txt.in ${PROJECT_BINARY_DIR}/README.txt
   @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+# The licence too, with "\r\n" line ends for Notepad.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LICENSE.txt CONTENT "${licence}"
+  @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
 # zgjidhe-<version>-win64 or -win32, .zip and .exe. The installer puts the program in
 # Program Files\zgjidhe (Program Files (x86) for the 32-bit one on 64-bit Windows),
@@ -32,8 +38,4 @@ set(CPACK_NSIS_DISPLAY_NAME zgjidhe)
 set(CPACK_NSIS_INSTALLED_ICON_NAME zgjidhe.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-else()
-  set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
-endif()
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)

@@ -15,3 +15,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Everything linked in, winpthread too, so that the .exe runs with no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Hardened as Windows wants it: loaded at a random address anywhere in the 64-bit
+# space (ASLR) with data that cannot run (DEP). No link time in the header, so that
+# two builds of one commit give the same .exe.
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
+  " -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--no-insert-timestamp")

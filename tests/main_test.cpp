@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,67 +129,60 @@ void ExpectEnd(Session& s, const std::string& rest, int status = 0)
 const std::string Farewell = "Faliminderit!\n";
 const std::string Wait = "Press any key to continue . . . \n";
 
-struct Scoring {
-    const char* name;
-    std::uint32_t rights;
+struct Quiz {
+    std::uint32_t rights;      // bit i set: reply i of the quiz is right
+    const char* continueReply; // the reply to "go on?"
 };
 
-void PrintTo(const Scoring& scoring, std::ostream* out)
+struct Script {
+    const char* name;
+    std::vector<Quiz> quizzes;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const Script& run, std::ostream* out)
 {
-    *out << scoring.name;
+    *out << run.name;
 }
 
-class QuizScore : public testing::TestWithParam<Scoring> {};
+class WholeRun : public testing::TestWithParam<Script> {};
 
-TEST_P(QuizScore, ScoreCountsTheRightRepliesOfTheQuiz)
+// Every quiz is numbered and scored afresh; the last reply to "go on?" ends the run
+// with the farewell, and the line break after that reply is the key the wait takes.
+TEST_P(WholeRun, ScoresEachQuizAndEndsOnAnyReplyButZero)
 {
-    Session s{StartWithPipes(Program), "", ""};
-    ASSERT_TRUE(AnswerQuiz(s, GetParam().rights));
-    Send(s.child.input, "1\n");
-    // The line break after the reply is the key the wait takes.
-    ExpectEnd(s, "\n" + Farewell + Wait);
-}
-
-INSTANTIATE_TEST_SUITE_P(Drill, QuizScore,
-                         testing::Values(Scoring{"AllRight", 0xFFFFFFFFu},
-                                         Scoring{"NoneRight", 0u},
-                                         Scoring{"HalfRight", 0x0F0F0F0Fu},
-                                         Scoring{"OnlyEquations", 0x88888888u},
-                                         Scoring{"OnlyTheFirst", 0x00000001u}),
-                         [](const auto& test) { return std::string(test.param.name); });
-
-TEST(Drill, ContinueZeroStartsAQuizNumberedAndScoredAfresh)
-{
-    Session s{StartWithPipes(Program), "", ""};
-    ASSERT_TRUE(AnswerQuiz(s, 0xFFFFFFFFu));
-    Send(s.child.input, "0\n");
-    ASSERT_TRUE(AnswerQuiz(s, 0u, "\\n"));
-    Send(s.child.input, "1\n");
-    ExpectEnd(s, "\n" + Farewell + Wait);
-}
-
-TEST(Drill, EveryContinueReplyButZeroEnds)
-{
-    for (const char* reply : {"2", "7", "-1", "+1", "99999999999", "po"}) {
-        SCOPED_TRACE(reply);
-        Session s{StartWithPipes(Program), "", ""};
-        ASSERT_TRUE(AnswerQuiz(s, 0x5u));
-        Send(s.child.input, std::string(reply) + "\n");
-        ExpectEnd(s, "\n" + Farewell + Wait);
+    const Script& run = GetParam();
+    StartOptions options;
+    options.args = run.args;
+    Session s{Start(Program, options), "", ""};
+    for (size_t i = 0; i < run.quizzes.size(); ++i) {
+        ASSERT_TRUE(AnswerQuiz(s, run.quizzes[i].rights, i == 0 ? "" : "\\n"));
+        Send(s.child.input, std::string(run.quizzes[i].continueReply) + "\n");
     }
-}
-
-TEST(Drill, ArgumentsChangeNothing)
-{
-    Session s{StartWithPipes(Program, {"--help", "1"}), "", ""};
-    ASSERT_TRUE(AnswerQuiz(s, 0x3u));
-    Send(s.child.input, "1\n");
     ExpectEnd(s, "\n" + Farewell + Wait);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Drill, WholeRun,
+    testing::Values(Script{"AllRight", {{0xFFFFFFFFu, "1"}}, {}},
+                    Script{"NoneRight", {{0u, "1"}}, {}},
+                    Script{"HalfRight", {{0x0F0F0F0Fu, "1"}}, {}},
+                    Script{"OnlyEquations", {{0x88888888u, "1"}}, {}},
+                    Script{"OnlyTheFirst", {{0x00000001u, "1"}}, {}},
+                    Script{"ZeroStartsAnotherQuiz", {{0xFFFFFFFFu, "0"}, {0u, "1"}}, {}},
+                    Script{"ThreeQuizzes", {{1u, "0"}, {2u, "-0"}, {3u, "1"}}, {}},
+                    Script{"TwoEnds", {{0x5u, "2"}}, {}},
+                    Script{"SevenEnds", {{0x5u, "7"}}, {}},
+                    Script{"MinusOneEnds", {{0x5u, "-1"}}, {}},
+                    Script{"PlusOneEnds", {{0x5u, "+1"}}, {}},
+                    Script{"HugeEnds", {{0x5u, "99999999999"}}, {}},
+                    Script{"WordEnds", {{0x5u, "po"}}, {}},
+                    Script{"ArgumentsChangeNothing", {{0x3u, "1"}}, {"--help", "1"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Drill, FourRepliesOnOneLineAnswerFourProblems)
 {
-    Session s{StartWithPipes(Program), "", ""};
+    Session s{Start(Program), "", ""};
     std::vector<int> n;
     ASSERT_TRUE(
         Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n", &n));
@@ -196,52 +194,113 @@ TEST(Drill, FourRepliesOnOneLineAnswerFourProblems)
     ExpectEnd(s, Farewell);
 }
 
-TEST(Drill, EndOfInputEndsTheRunAtOnceWithTheFarewell)
+struct Ending {
+    const char* name;
+    int replies;      // replies given, a line each, before input ends
+    const char* last; // sent at the very end, with no line break after it
+};
+
+void PrintTo(const Ending& ending, std::ostream* out)
 {
-    // Input ends before reply number 0, 1, 6, 31 and the continue reply.
-    for (int replies : {0, 1, 6, 31, 32}) {
-        SCOPED_TRACE(replies);
-        Session s{StartWithPipes(Program), "", ""};
-        for (int i = 0; i < replies; ++i) {
-            ASSERT_TRUE(Expect(s, "[^=]*= [^\\n]*\\n"));
-            Send(s.child.input, "1\n");
-        }
-        if (replies == 32)
-            ASSERT_TRUE(Expect(s, "E sakte :\\n[0-9]+\\nA doni me vazhdu\\? [^\\n]*\\n"));
-        else
-            ASSERT_TRUE(Expect(s, "[^=]*= [^\\n]*\\n"));
-        CloseInput(s.child);
-        ExpectEnd(s, Farewell);
-    }
+    *out << ending.name;
 }
+
+class EndOfInput : public testing::TestWithParam<Ending> {};
+
+// The farewell comes at once, with no wait: no key is left to wait for.
+TEST_P(EndOfInput, EndsTheRunWithTheFarewellAlone)
+{
+    const Ending& ending = GetParam();
+    Session s{Start(Program), "", ""};
+    const std::string problem = "[^=]*= [^\\n]*\\n";
+    for (int i = 0; i < ending.replies; ++i) {
+        ASSERT_TRUE(Expect(s, problem));
+        Send(s.child.input, "1\n");
+    }
+    const std::string question = "E sakte :\\n[0-9]+\\nA doni me vazhdu\\? [^\\n]*\\n";
+    ASSERT_TRUE(Expect(s, ending.replies == 32 ? question : problem));
+    Send(s.child.input, ending.last);
+    CloseInput(s.child);
+    // A reply that runs into the end of input is still a reply.
+    if (*ending.last != '\0') {
+        ASSERT_TRUE(Expect(s, problem));
+    }
+    ExpectEnd(s, Farewell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drill, EndOfInput,
+                         testing::Values(Ending{"BeforeTheFirstReply", 0, ""},
+                                         Ending{"BeforeTheSecondReply", 1, ""},
+                                         Ending{"InTheSecondExercise", 6, ""},
+                                         Ending{"BeforeTheLastReply", 31, ""},
+                                         Ending{"AtTheContinueQuestion", 32, ""},
+                                         Ending{"RightAfterDigits", 0, "7"},
+                                         Ending{"RightAfterAWord", 3, "abc"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A folder as standard input fails at the first read: that is the end of input too.
 TEST(Drill, InputThatCannotBeReadEndsTheRunLikeItsEnd)
 {
-    Session s{StartWithInputFrom(Program, "/"), "", ""};
+    StartOptions options;
+    options.inputFrom = "/";
+    Session s{Start(Program, options), "", ""};
     ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n"));
-    ExpectEnd(s, Farewell);
-}
-
-TEST(Drill, DigitsAtTheVeryEndOfInputAreStillAReply)
-{
-    Session s{StartWithPipes(Program), "", ""};
-    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
-    Send(s.child.input, "7");
-    CloseInput(s.child);
-    ASSERT_TRUE(Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n"));
     ExpectEnd(s, Farewell);
 }
 
 TEST(Drill, OutputThatCannotBeWrittenIsAFailure)
 {
-    ChildProcess child = StartWithOutputTo(Program, "/dev/full");
+    StartOptions options;
+    options.outputTo = "/dev/full";
+    ChildProcess child = Start(Program, options);
     Send(child.input, "1 2 3 4\n");
     CloseInput(child);
     std::string errors;
     EXPECT_TRUE(ReadToEnd(child.errors, errors, Patience));
     EXPECT_EQ(errors, "");
     EXPECT_EQ(WaitForExit(child, Patience), 1);
+}
+
+// Like other programs in a pipeline, the drill ends by SIGPIPE when the reader of its
+// output goes away.
+TEST(Drill, AReaderThatGoesAwayEndsTheProgramBySigpipe)
+{
+    Session s{Start(Program), "", ""};
+    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
+    close(s.child.output);
+    s.child.output = -1;
+    Send(s.child.input, "1\n");
+    EXPECT_EQ(WaitForExit(s.child, Patience), 128 + SIGPIPE);
+}
+
+// Standard input and output left non-blocking by whoever started the program: the
+// replies come in bursts with pauses between, and the output is read only after a
+// while, so reads and writes would block many times. Nothing is lost or failed.
+TEST(Drill, NonBlockingStreamsLoseNoReplyAndFailNoWrite)
+{
+    std::string quiz;
+    for (int i = 0; i < 32; ++i)
+        quiz += i % 3 ? "-7\n" : "21 ";
+    std::string rest;
+    for (int i = 1; i < 300; ++i)
+        rest += quiz + (i < 299 ? "0\n" : "1\n");
+    const std::string first = quiz + "0\n";
+
+    StartOptions options;
+    options.nonBlocking = true;
+    ChildProcess child = Start(Program, options);
+    Send(child.input, first);
+    usleep(500000); // the first quiz is answered, and the drill waits for more
+    Send(child.input, rest);
+    usleep(500000); // more output than the pipe holds waits to be read
+    CloseInput(child);
+    std::string output;
+    EXPECT_TRUE(ReadToEnd(child.output, output, Patience));
+    EXPECT_EQ(WaitForExit(child, Patience), 0);
+    const ExpectedOutput expected = RebuildOutput(output, first + rest, "\n");
+    ASSERT_TRUE(expected.complete) << output.size() << " bytes came";
+    EXPECT_TRUE(expected.waits);
+    EXPECT_EQ(output, expected.text + Wait);
 }
 
 // Replies read from a file come faster than the clock ticks, so both quizzes are
@@ -253,7 +312,7 @@ TEST(Drill, QuizzesBegunInOneSecondPoseTheSameProblems)
         replies += "0\n";
     bool same = false;
     for (int attempt = 0; attempt < 3 && !same; ++attempt) { // a second may tick between
-        ChildProcess child = StartWithPipes(Program);
+        ChildProcess child = Start(Program);
         Send(child.input, replies + "0\n" + replies + "1\n");
         CloseInput(child);
         std::string output;
@@ -281,7 +340,7 @@ TEST(Drill, InputEndingAtAnyByteEndsTheRunThere)
     for (size_t cut = 0; cut <= script.size(); ++cut) {
         SCOPED_TRACE("input cut after " + std::to_string(cut) + " bytes");
         const std::string input = script.substr(0, cut);
-        ChildProcess child = StartWithPipes(Program);
+        ChildProcess child = Start(Program);
         Send(child.input, input);
         CloseInput(child);
         std::string output;
@@ -298,7 +357,7 @@ TEST(Drill, InputEndingAtAnyByteEndsTheRunThere)
 // problem, and returns the most memory it has held, in KiB.
 long PeakMemoryOnInput(const std::string& input, const std::string& nextProblem)
 {
-    Session s{StartWithPipes(Program), "", ""};
+    Session s{Start(Program), "", ""};
     Send(s.child.input, input);
     // Slow builds take seconds over 100 MB; that is no sign of a stuck dialogue.
     EXPECT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n" + nextProblem, nullptr, 120000));
@@ -327,11 +386,30 @@ TEST(Drill, HugeRepliesAndWhiteSpaceTakeNoMoreMemory)
         << "KiB, against " << baseline << " KiB before any input";
 }
 
-TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
+// Waits until the terminal's settings are not canonical (wanted true) or are again
+// (wanted false); false when they did not come to that within the patience.
+bool AwaitCanonical(const ChildProcess& child, bool wanted)
 {
-    ChildProcess child = StartOnTerminal(Program);
-    termios before{};
-    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+    for (int tries = 0; tries < Patience / 10; ++tries) {
+        termios now{};
+        if (tcgetattr(child.terminal, &now) != 0)
+            return false;
+        if (((now.c_lflag & ICANON) != 0) == wanted)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// Starts the program on a terminal, answers a whole quiz typed ahead, says 1, and
+// returns once the wait after the farewell holds the terminal. before gets the
+// terminal's settings as they were before the program started.
+ChildProcess StartWaitingOnTerminal(termios& before)
+{
+    StartOptions options;
+    options.onTerminal = true;
+    ChildProcess child = Start(Program, options);
+    EXPECT_EQ(tcgetattr(child.terminal, &before), 0);
 
     // Typed ahead: the terminal keeps the lines until the program reads them.
     std::string replies;
@@ -339,20 +417,32 @@ TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
         replies += "0\n";
     Send(child.input, replies + "1\n");
     std::string screen;
-    ASSERT_TRUE(
+    EXPECT_TRUE(
         ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
         << screen;
     EXPECT_NE(screen.find("Faliminderit!\r\n"), std::string::npos);
-
     // The key is pressed once the terminal no longer waits for a whole line.
+    EXPECT_TRUE(AwaitCanonical(child, false));
+    return child;
+}
+
+void ExpectSameSettings(const termios& now, const termios& before)
+{
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+    EXPECT_EQ(now.c_cflag, before.c_cflag);
+    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0);
+}
+
+TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnTerminal(before);
     termios waiting{};
-    for (int tries = 0; tries < 500; ++tries) {
-        ASSERT_EQ(tcgetattr(child.terminal, &waiting), 0);
-        if ((waiting.c_lflag & ICANON) == 0)
-            break;
-        usleep(10000);
-    }
+    ASSERT_EQ(tcgetattr(child.terminal, &waiting), 0);
     EXPECT_EQ(waiting.c_lflag & (ICANON | ECHO | ISIG), 0u);
+
     Send(child.input, "k");
     std::string after;
     EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
@@ -361,8 +451,56 @@ TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
     ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
     EXPECT_EQ(WaitForExit(child, Patience), 0);
     EXPECT_NE(restored.c_lflag & ECHO, 0u);
-    EXPECT_EQ(restored.c_lflag, before.c_lflag);
-    EXPECT_EQ(restored.c_iflag, before.c_iflag);
+    ExpectSameSettings(restored, before);
+}
+
+// Sent by another process, since the wait takes Ctrl-C and Ctrl-\ as keys.
+TEST(Terminal, ASignalThatEndsTheWaitPutsTheTerminalBackAndStillEndsTheProgram)
+{
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        termios before{};
+        ChildProcess child = StartWaitingOnTerminal(before);
+        // The terminal's own side is hung up when the program, which leads its session,
+        // ends; its settings are read through the other side.
+        const int terminal = dup(child.input);
+        kill(child.pid, signalNumber);
+        EXPECT_EQ(WaitForExit(child, Patience), 128 + signalNumber);
+        termios after{};
+        ASSERT_EQ(tcgetattr(terminal, &after), 0);
+        ExpectSameSettings(after, before);
+        close(terminal);
+    }
+}
+
+// Continued after a stop, even one that cannot be caught and a shell that set its own
+// settings meanwhile, the wait takes its mode again: one key without Enter still
+// ends it. (Here the program leads a session of its own, where SIGTSTP's stop is
+// discarded by the system; that it also gives the terminal back while stopped is
+// not seen here.)
+TEST(Terminal, WaitHoldsAcrossAStopAndAContinue)
+{
+    for (int signalNumber : {SIGTSTP, SIGSTOP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        termios before{};
+        ChildProcess child = StartWaitingOnTerminal(before);
+        kill(child.pid, signalNumber);
+        if (signalNumber == SIGSTOP) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
+            EXPECT_TRUE(WIFSTOPPED(status));
+            ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &before), 0);
+        }
+        kill(child.pid, SIGCONT);
+        EXPECT_TRUE(AwaitCanonical(child, false));
+        Send(child.input, "k");
+        std::string after;
+        EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
+        termios restored{};
+        ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
+        EXPECT_EQ(WaitForExit(child, Patience), 0);
+        ExpectSameSettings(restored, before);
+    }
 }
 
 } // namespace

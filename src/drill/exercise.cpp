@@ -13,7 +13,19 @@ std::int32_t DrawOperand(std::int32_t m)
     return std::rand() % 10 - m;
 }
 
-// Shows the problem put together in out and reads its reply.
+// Every problem's text is two operands set among three fixed pieces.
+inline void AppendProblem(OutputBuffer& out, const char* lead, std::int32_t left,
+                          const char* middle, std::int32_t right, const char* tail)
+{
+    Append(out, lead);
+    AppendNumber(out, left);
+    Append(out, middle);
+    AppendNumber(out, right);
+    Append(out, tail);
+}
+
+// Shows the problem put together in out and reads its reply; Finished when the
+// reply is in.
 ExerciseEnd Ask(OutputBuffer& out, InputBuffer& in, Reply& reply)
 {
     if (!Flush(out))
@@ -52,35 +64,16 @@ ExerciseEnd PoseExercise(const Operands& o, QuizState& quiz, InputBuffer& in,
 
     AppendNumber(out, quiz.k);
     quiz.k += 1;
-    Append(out, ".Zgjidhe :\n");
-    AppendNumber(out, o.Num);
-    Append(out, " * ");
-    AppendNumber(out, o.Num2);
-    Append(out, " = \n");
+    AppendProblem(out, ".Zgjidhe :\n", o.Num, " * ", o.Num2, " = \n");
     if ((end = Ask(out, in, Answer)) != ExerciseEnd::Finished)
         return end;
-
-    Append(out, " \n");
-    AppendNumber(out, o.Num3);
-    Append(out, " + ");
-    AppendNumber(out, o.Num4);
-    Append(out, " = \n");
+    AppendProblem(out, " \n", o.Num3, " + ", o.Num4, " = \n");
     if ((end = Ask(out, in, Answer1)) != ExerciseEnd::Finished)
         return end;
-
-    Append(out, "\n");
-    AppendNumber(out, o.Num3);
-    Append(out, " - ");
-    AppendNumber(out, o.Num4);
-    Append(out, " = \n");
+    AppendProblem(out, "\n", o.Num3, " - ", o.Num4, " = \n");
     if ((end = Ask(out, in, Answer2)) != ExerciseEnd::Finished)
         return end;
-
-    Append(out, " \nx-(");
-    AppendNumber(out, o.Num7);
-    Append(out, ") = ");
-    AppendNumber(out, o.Num8);
-    Append(out, "\n");
+    AppendProblem(out, " \nx-(", o.Num7, ") = ", o.Num8, "\n");
     if ((end = Ask(out, in, Answer4)) != ExerciseEnd::Finished)
         return end;
 

@@ -6,23 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-int PeekByte(InputBuffer& in)
+int Refill(InputBuffer& in)
 {
-    if (in.next == in.end && !in.ended) {
-        const std::size_t got = ReadDescriptor(in.fd, in.bytes, sizeof in.bytes);
-        in.next = 0;
-        in.end = got;
-        in.ended = got == 0;
-    }
-    if (in.next == in.end)
+    if (in.ended)
         return NoInputLeft;
-    return static_cast<unsigned char>(in.bytes[in.next]);
-}
-
-void TakeByte(InputBuffer& in)
-{
-    if (in.next < in.end)
-        in.next += 1;
+    in.next = 0;
+    in.end = ReadDescriptor(in.fd, in.bytes, sizeof in.bytes);
+    in.ended = in.end == 0;
+    return in.ended ? NoInputLeft : static_cast<unsigned char>(in.bytes[0]);
 }
 
 namespace {
@@ -33,41 +24,39 @@ void Write(OutputBuffer& out, const char* bytes, std::size_t size)
         out.failed = true;
 }
 
-void AppendBytes(OutputBuffer& out, const char* bytes, std::size_t size)
+} // namespace
+
+void AppendLarge(OutputBuffer& out, const char* bytes, std::size_t size)
 {
-    if (size > sizeof out.bytes - out.length) {
-        Write(out, out.bytes, out.length);
-        out.length = 0;
-    }
+    Write(out, out.bytes, out.length);
+    out.length = 0;
     if (size > sizeof out.bytes) {
         Write(out, bytes, size);
         return;
     }
-    std::memcpy(out.bytes + out.length, bytes, size);
-    out.length += size;
-}
-
-} // namespace
-
-void Append(OutputBuffer& out, const char* text)
-{
-    AppendBytes(out, text, std::strlen(text));
+    std::memcpy(out.bytes, bytes, size);
+    out.length = size;
 }
 
 void AppendNumber(OutputBuffer& out, std::int32_t number)
 {
-    // Written from the last digit backwards; eleven places hold "-2147483648".
-    char digits[11];
-    std::size_t first = sizeof digits;
+    // Eleven places hold the longest, "-2147483648".
+    if (sizeof out.bytes - out.length < 11) {
+        Write(out, out.bytes, out.length);
+        out.length = 0;
+    }
+    char digits[10]; // the last digit first
+    int count = 0;
     std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number)
                                          : static_cast<std::uint32_t>(number);
     do {
-        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (number < 0)
-        digits[--first] = '-';
-    AppendBytes(out, digits + first, sizeof digits - first);
+        out.bytes[out.length++] = '-';
+    while (count > 0)
+        out.bytes[out.length++] = digits[--count];
 }
 
 bool Flush(OutputBuffer& out)

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct InputBuffer {
     int fd;
@@ -48,19 +49,52 @@ struct OutputBuffer {
 // What PeekByte shows once the input has ended.
 constexpr int NoInputLeft = -1;
 
+// The common cases below are inline, so that the drill's reading of a reply and its
+// copying of constant texts compile to a few instructions each; only a refill and
+// text that does not fit take a call.
+
+// Reads more into an input buffer that holds nothing; what PeekByte then shows.
+int Refill(InputBuffer& in);
+
+// Appends text that does not fit in the room left.
+void AppendLarge(OutputBuffer& out, const char* bytes, std::size_t size);
+
 // ---- Reading ----
 
 // The next byte, 0 to 255, without taking it; reads more when nothing is held.
 // NoInputLeft once input has ended or cannot be read.
-int PeekByte(InputBuffer& in);
+inline int PeekByte(InputBuffer& in)
+{
+    if (in.next == in.end)
+        return Refill(in);
+    return static_cast<unsigned char>(in.bytes[in.next]);
+}
 
 // Takes the byte PeekByte showed. Does nothing once input has ended.
-void TakeByte(InputBuffer& in);
+inline void TakeByte(InputBuffer& in)
+{
+    if (in.next < in.end)
+        in.next += 1;
+}
 
 // ---- Writing ----
 
+// Appends size bytes.
+inline void AppendBytes(OutputBuffer& out, const char* bytes, std::size_t size)
+{
+    if (size > sizeof out.bytes - out.length) {
+        AppendLarge(out, bytes, size);
+        return;
+    }
+    std::memcpy(out.bytes + out.length, bytes, size);
+    out.length += size;
+}
+
 // Appends the text, a string ended by a zero byte.
-void Append(OutputBuffer& out, const char* text);
+inline void Append(OutputBuffer& out, const char* text)
+{
+    AppendBytes(out, text, std::strlen(text));
+}
 
 // Appends the number in plain decimal, with a leading "-" when negative.
 void AppendNumber(OutputBuffer& out, std::int32_t number);

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,73 +61,55 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int i
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
+    // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     execv(path.c_str(), argv.data());
     _exit(127);
 }
 
 } // namespace
 
-ChildProcess StartWithPipes(const std::string& path, const std::vector<std::string>& args)
+ChildProcess Start(const std::string& path, const StartOptions& options)
 {
-    int in[2], out[2], err[2];
-    Pipe(in);
-    Pipe(out);
-    Pipe(err);
     ChildProcess child;
-    child.pid = Spawn(path, args, in[0], out[1], err[1]);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    child.input = in[1];
-    child.output = out[0];
-    child.errors = err[0];
-    return child;
-}
+    if (options.onTerminal) {
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            std::abort();
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
+        child.pid = Spawn(path, options.args, slave, slave, slave, true);
+        child.input = child.output = master;
+        child.terminal = slave;
+        return child;
+    }
 
-ChildProcess StartOnTerminal(const std::string& path)
-{
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        std::abort();
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    ChildProcess child;
-    child.pid = Spawn(path, {}, slave, slave, slave, true);
-    child.input = master;
-    child.output = master;
-    child.terminal = slave;
-    return child;
-}
-
-ChildProcess StartWithOutputTo(const std::string& path, const std::string& outputPath)
-{
-    int in[2], err[2];
-    Pipe(in);
-    Pipe(err);
-    const int out = Open(outputPath, O_WRONLY);
-    ChildProcess child;
-    child.pid = Spawn(path, {}, in[0], out, err[1]);
-    close(in[0]);
-    close(out);
-    close(err[1]);
-    child.input = in[1];
-    child.errors = err[0];
-    return child;
-}
-
-ChildProcess StartWithInputFrom(const std::string& path, const std::string& inputPath)
-{
-    int out[2], err[2];
-    Pipe(out);
-    Pipe(err);
-    const int in = Open(inputPath, O_RDONLY);
-    ChildProcess child;
-    child.pid = Spawn(path, {}, in, out[1], err[1]);
+    int ends[2], in, out, err;
+    if (options.inputFrom.empty()) {
+        Pipe(ends);
+        in = ends[0];
+        child.input = ends[1];
+    } else {
+        in = Open(options.inputFrom, O_RDONLY);
+    }
+    if (options.outputTo.empty()) {
+        Pipe(ends);
+        child.output = ends[0];
+        out = ends[1];
+    } else {
+        out = Open(options.outputTo, O_WRONLY);
+    }
+    Pipe(ends);
+    child.errors = ends[0];
+    err = ends[1];
+    if (options.nonBlocking)
+        for (int fd : {in, out})
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    child.pid = Spawn(path, options.args, in, out, err);
     close(in);
-    close(out[1]);
-    close(err[1]);
-    child.output = out[0];
-    child.errors = err[0];
+    close(out);
+    close(err);
     return child;
 }
 
@@ -205,7 +188,7 @@ int WaitForExit(ChildProcess& child, int timeoutMs)
         if (fd >= 0)
             close(fd);
     child.input = child.output = child.errors = child.terminal = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 long PeakMemoryKiB(const ChildProcess& child)

@@ -15,20 +15,16 @@ struct ChildProcess {
     int terminal = -1; // the terminal's own side, to look at its settings; -1 on pipes
 };
 
-// Starts the program with pipes for its three standard streams.
-ChildProcess StartWithPipes(const std::string& path,
-                            const std::vector<std::string>& args = {});
+// How the program is started. By default its three standard streams are pipes.
+struct StartOptions {
+    std::vector<std::string> args;
+    std::string inputFrom;    // a file to open as standard input, such as a folder
+    std::string outputTo;     // a file to open as standard output, such as /dev/full
+    bool onTerminal = false;  // all three streams on a new pseudo terminal instead
+    bool nonBlocking = false; // the program's ends of the pipes left non-blocking
+};
 
-// Starts the program on a new pseudo terminal: standard input, output and error.
-ChildProcess StartOnTerminal(const std::string& path);
-
-// Starts the program with standard input opened from the file at inputPath, which
-// may be one that cannot be read, such as a folder; output and error are pipes.
-ChildProcess StartWithInputFrom(const std::string& path, const std::string& inputPath);
-
-// Starts the program with standard input read from the string and standard output
-// written to the file at outputPath; its standard error stays a pipe.
-ChildProcess StartWithOutputTo(const std::string& path, const std::string& outputPath);
+ChildProcess Start(const std::string& path, const StartOptions& options = {});
 
 // Waits up to timeoutMs for output and appends what came. False on time-out or at the
 // end of the output.
@@ -43,8 +39,9 @@ bool ReadToEnd(int fd, std::string& text, int timeoutMs);
 void Send(int fd, const std::string& text);
 void CloseInput(ChildProcess& child);
 
-// Waits for the child to end and returns its exit status, or -1 when it had to be
-// killed after timeoutMs, or -2 when a signal ended it.
+// Waits for the child to end and returns its exit status, or 128 plus the number of
+// the signal that ended it, as a shell tells it, or -1 when it had to be killed
+// after timeoutMs.
 int WaitForExit(ChildProcess& child, int timeoutMs);
 
 // The most memory the running child has held at once since it started the program,

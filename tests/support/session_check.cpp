@@ -62,9 +62,10 @@ int main(int argc, char** argv)
         return Fail("not the wait for a key after the farewell", expected.text, output);
     if (expected.waits && windows && rest.empty())
         return Fail("no PAUSE after the farewell", expected.text, output);
-    if (windows && rest.find('\r') != std::string::npos &&
-        rest.find("\r\n") == std::string::npos)
-        return Fail("a bare carriage return", expected.text, output);
+    // A carriage return belongs only before a line feed, and only on Windows.
+    for (size_t i = 0; i < output.size(); ++i)
+        if (output[i] == '\r' && (!windows || output.compare(i, 2, "\r\n") != 0))
+            return Fail("a bare carriage return", expected.text, output);
     std::printf("session as expected: %zu bytes\n", output.size());
     return 0;
 }

@@ -1,23 +1,4 @@
 # Cross-builds the drill for 64-bit Windows with Debian's mingw-w64 (posix threads).
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(ZGJIDHE_MINGW x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${ZGJIDHE_MINGW}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZGJIDHE_MINGW}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZGJIDHE_MINGW}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ZGJIDHE_MINGW})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Everything linked in, winpthread too, so that the .exe runs with no DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Hardened as Windows wants it: loaded at a random address anywhere in the 64-bit
-# space (ASLR) with data that cannot run (DEP). No link time in the header, so that
-# two builds of one commit give the same .exe.
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
-  " -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--no-insert-timestamp")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -21,11 +21,7 @@ if(NOT top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/debian/changelog begins \"${top}\": "
                       "give it an entry for version ${PROJECT_VERSION}")
 endif()
-add_custom_command(OUTPUT ${debian_doc}/changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/changelog
-                                   ${debian_doc}/changelog
-  COMMAND gzip -9nf ${debian_doc}/changelog
-  DEPENDS packaging/debian/changelog VERBATIM)
+zgjidhe_gzip(packaging/debian/changelog ${debian_doc}/changelog.gz)
 add_custom_target(debian_changelog ALL DEPENDS ${debian_doc}/changelog.gz)
 
 # The copyright file in Debian's machine-readable format, its licence text taken
@@ -58,7 +54,7 @@ set(CPACK_GENERATOR DEB)
 # builds cannot be linked statically.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_executable(zgjidhe_static src/main.cpp)
-  target_link_libraries(zgjidhe_static PRIVATE drill platform zgjidhe_warnings)
+  target_link_libraries(zgjidhe_static PRIVATE drill platform zgjidhe_warnings zgjidhe_c_runtime)
   set_target_properties(zgjidhe_static PROPERTIES
     OUTPUT_NAME zgjidhe RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/static
     ZGJIDHE_STATIC_PIE ON)

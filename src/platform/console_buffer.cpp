@@ -24,12 +24,19 @@ void Write(OutputBuffer& out, const char* bytes, std::size_t size)
         out.failed = true;
 }
 
+// Writes what the buffer holds, if anything, and empties it.
+void WriteHeld(OutputBuffer& out)
+{
+    if (out.length > 0)
+        Write(out, out.bytes, out.length);
+    out.length = 0;
+}
+
 } // namespace
 
 void AppendLarge(OutputBuffer& out, const char* bytes, std::size_t size)
 {
-    Write(out, out.bytes, out.length);
-    out.length = 0;
+    WriteHeld(out);
     if (size > sizeof out.bytes) {
         Write(out, bytes, size);
         return;
@@ -41,10 +48,8 @@ void AppendLarge(OutputBuffer& out, const char* bytes, std::size_t size)
 void AppendNumber(OutputBuffer& out, std::int32_t number)
 {
     // Eleven places hold the longest, "-2147483648".
-    if (sizeof out.bytes - out.length < 11) {
-        Write(out, out.bytes, out.length);
-        out.length = 0;
-    }
+    if (sizeof out.bytes - out.length < 11)
+        WriteHeld(out);
     char digits[10]; // the last digit first
     int count = 0;
     std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number)
@@ -61,8 +66,6 @@ void AppendNumber(OutputBuffer& out, std::int32_t number)
 
 bool Flush(OutputBuffer& out)
 {
-    if (out.length > 0)
-        Write(out, out.bytes, out.length);
-    out.length = 0;
+    WriteHeld(out);
     return !out.failed;
 }

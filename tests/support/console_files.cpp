@@ -14,17 +14,15 @@ std::FILE* TemporaryFile()
     return file;
 }
 
-// From the descriptor's offset to the end of its file, leaving the offset as it was.
-std::string RestOf(int fd)
+// The file from offset at to its end; the descriptor's own offset stays as it was.
+std::string ReadFrom(int fd, off_t at)
 {
-    const off_t offset = lseek(fd, 0, SEEK_CUR);
-    std::string rest;
+    std::string text;
     char chunk[4096];
     ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0)
-        rest.append(chunk, static_cast<size_t>(got));
-    lseek(fd, offset, SEEK_SET);
-    return rest;
+    for (; (got = pread(fd, chunk, sizeof chunk, at)) > 0; at += got)
+        text.append(chunk, static_cast<size_t>(got));
+    return text;
 }
 
 } // namespace
@@ -46,15 +44,11 @@ ConsoleFiles::~ConsoleFiles()
 
 std::string ConsoleFiles::Written() const
 {
-    std::string written;
-    char chunk[4096];
-    ssize_t got;
-    for (off_t at = 0; (got = pread(out.fd, chunk, sizeof chunk, at)) > 0; at += got)
-        written.append(chunk, static_cast<size_t>(got));
-    return written;
+    return ReadFrom(out.fd, 0);
 }
 
 std::string ConsoleFiles::Unread() const
 {
-    return std::string(in.bytes + in.next, in.end - in.next) + RestOf(in.fd);
+    return std::string(in.bytes + in.next, in.end - in.next) +
+           ReadFrom(in.fd, lseek(in.fd, 0, SEEK_CUR));
 }

@@ -17,6 +17,7 @@
 #include "drill/read_answer.h"
 #include "platform/console.h"
 #include "platform/console_buffer.h"
+#include "platform/descriptor.h"
 
 #include <cstdint>
 #include <cstdlib>

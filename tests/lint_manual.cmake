@@ -2,12 +2,14 @@
 # it without a warning, and its .Os line names the program and its version.
 #
 #   cmake -DMANDOC=... -DGROFF=... -DPAGE=... -DOS="zgjidhe 1.0.0" -P lint_manual.cmake
+# Without mandoc or groff the test is reported skipped, never passed: the line
+# below is what CTest's SKIP_REGULAR_EXPRESSION looks for.
 foreach(tool MANDOC GROFF)
   if(NOT ${tool})
     string(TOLOWER ${tool} name)
-    message(FATAL_ERROR "${name} is not installed, so the manual cannot be checked: "
-                        "install it (Debian: apt-get install mandoc groff-base) and "
-                        "configure again")
+    message("skipped: ${name} is not installed, so the manual cannot be checked: "
+            "install it (Debian: apt-get install mandoc groff-base) and configure again")
+    return()
   endif()
 endforeach()
 

@@ -1,22 +1,11 @@
-// What differs from one platform to the next: the raw reads and writes of the
-// console's descriptors, and the wait for one key press after the farewell. One
-// file per platform implements it.
+// The wait for one key press after the farewell, which differs from one platform to
+// the next. It sits above the buffers: it writes its own text through the output
+// buffer, and on some platforms takes the key from the input buffer. One file per
+// platform implements it, beside that platform's descriptor reads and writes.
 #ifndef ZGJIDHE_PLATFORM_CONSOLE_H
 #define ZGJIDHE_PLATFORM_CONSOLE_H
 
 #include "platform/console_buffer.h"
-
-#include <cstddef>
-
-constexpr int StandardInput = 0;
-constexpr int StandardOutput = 1;
-
-// Reads at most size bytes of fd into bytes and returns how many came: 0 when input
-// has ended or cannot be read.
-std::size_t ReadDescriptor(int fd, char* bytes, std::size_t size);
-
-// Writes all size bytes to fd; false when they could not all be written.
-bool WriteDescriptor(int fd, const char* bytes, std::size_t size);
 
 // Waits for one key press; called once the farewell has been flushed. in is where
 // the replies came from, for a platform that takes the key from there. False when

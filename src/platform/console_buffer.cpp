@@ -1,6 +1,6 @@
 #include "platform/console_buffer.h"
 
-#include "platform/console.h"
+#include "platform/descriptor.h"
 
 #include <cstddef>
 #include <cstdint>

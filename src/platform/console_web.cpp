@@ -3,6 +3,7 @@
 // showOutput and awaitKey. A read waits for what the learner types without holding
 // up the page: Asyncify suspends the program until the page's promise settles.
 #include "platform/console.h"
+#include "platform/descriptor.h"
 
 #include <cstddef>
 

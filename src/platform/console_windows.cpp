@@ -1,4 +1,5 @@
 #include "platform/console.h"
+#include "platform/descriptor.h"
 
 #include <climits>
 #include <cstddef>

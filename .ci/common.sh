@@ -1,0 +1,51 @@
+# shellcheck shell=bash
+# What the CI scripts share; sourced, never run.
+#
+#   source "$(dirname "$0")/common.sh"
+
+# Installs the Debian packages named that are not installed yet, so that a machine
+# that has them all needs no network. An architecture suffix (wine32:i386) brings
+# that architecture in first.
+#   install_missing PACKAGE...
+install_missing() {
+  local package missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  echo "installing: ${missing[*]}"
+  for package in "${missing[@]}"; do
+    case $package in *:*) dpkg --add-architecture "${package#*:}" ;; esac
+  done
+  DEBIAN_FRONTEND=noninteractive apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Fails unless every command named is on PATH (or, given as a path, exists).
+#   require_tools TOOL...
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing after install: $tool" >&2; exit 1; }
+  done
+}
+
+# Runs a test workflow preset and fails when any of its tests was skipped: CI has
+# installed every tool, so a skipped test there is a test that did not do its work.
+#   run_tests PRESET
+run_tests() {
+  local log status
+  log=$(mktemp)
+  set +e
+  cmake --workflow --preset "$1" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  if ((status == 0)) && grep -q '(Skipped)$' "$log"; then
+    echo "$1: tests were skipped, and CI must run them all:" >&2
+    grep '(Skipped)$' "$log" >&2
+    status=1
+  fi
+  rm -f "$log"
+  return "$status"
+}

@@ -49,3 +49,15 @@ run_tests() {
   rm -f "$log"
   return "$status"
 }
+
+# Checks that an unpacked .deb holds the program, its manuals and Debian's files for
+# it, and nothing else, on every architecture.
+#   check_deb_files FOLDER WHAT
+check_deb_files() {
+  local files
+  files=$(cd "$1" && find . -type f | sort | tr '\n' ' ')
+  [ "$files" = "./usr/bin/zgjidhe ./usr/share/doc/zgjidhe/changelog.gz \
+./usr/share/doc/zgjidhe/copyright ./usr/share/lintian/overrides/zgjidhe \
+./usr/share/man/man6/zgjidhe.6.gz ./usr/share/man/sq/man6/zgjidhe.6.gz " ] ||
+    { echo "$2 holds: $files" >&2; exit 1; }
+}

@@ -59,8 +59,11 @@ Operands DrawOperands(std::int32_t m)
 ExerciseEnd PoseExercise(const Operands& o, QuizState& quiz, InputBuffer& in,
                          OutputBuffer& out)
 {
-    Reply Answer{}, Answer1{}, Answer2{}, Answer4{};
-    ExerciseEnd end;
+    Reply Answer{};
+    Reply Answer1{};
+    Reply Answer2{};
+    Reply Answer4{};
+    ExerciseEnd end = ExerciseEnd::Finished;
 
     AppendNumber(out, quiz.k);
     quiz.k += 1;

@@ -19,9 +19,10 @@ struct Case {
     const char* rest;           // what is left unread after them
 };
 
+// The input and how many reads it gets, which together name a case.
 std::ostream& operator<<(std::ostream& out, const Case& c)
 {
-    return out << testing::PrintToString(c.input);
+    return out << testing::PrintToString(c.input) << " read " << c.replies.size() << "x";
 }
 
 constexpr ReplyKind N = ReplyKind::Number;
@@ -76,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"- 5", {{Bad, 0}, {N, 5}}, ""}, Case{"+\n5", {{Bad, 0}}, "\n5"},
         Case{"-+5 6", {{Bad, 0}, {N, 6}}, ""}, Case{"--", {{Bad, 0}, {End, 0}}, ""},
         Case{"5-3", {{N, 5}, {N, -3}}, ""}, Case{"1.5 2", {{N, 1}, {Bad, 0}, {N, 2}}, ""},
-        Case{"\xc3\xabsht\xeb 3", {{Bad, 0}, {N, 3}}, ""}));
+        Case{"\xc3\xabsht\xeb 3", {{Bad, 0}, {N, 3}}, ""},
+        // The byte 255 at the start of a read is a byte like any other, not the end.
+        Case{"\xff"
+             "5 6",
+             {{Bad, 0}, {N, 6}},
+             ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, ReadAnswerCase,

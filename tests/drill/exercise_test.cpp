@@ -8,9 +8,6 @@
 #include <set>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 // The operands of the exercise the learner sees in the drill's own example.
@@ -163,13 +160,12 @@ TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
 TEST(Exercise, OutputThatCannotBeWrittenStopsBeforeAnyRead)
 {
     ConsoleFiles console("21 -7 -3 -10");
-    OutputBuffer full{open("/dev/full", O_WRONLY | O_CLOEXEC)};
-    ASSERT_GE(full.fd, 0);
+    OutputBuffer full{UnwritableDescriptor()};
     QuizState quiz{};
     EXPECT_EQ(PoseExercise(Example, quiz, console.in, full), ExerciseEnd::OutputFailed);
     EXPECT_EQ(console.Unread(), "21 -7 -3 -10");
     EXPECT_EQ(quiz.AnswersDone, 0);
-    close(full.fd);
+    CloseDescriptor(full.fd);
 }
 
 TEST(DrawOperands, OperandsRunFromMinusTenToMinusOne)

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 struct Case {
@@ -111,11 +108,10 @@ TEST(ReadAnswer, ManyDigitsAreReadInOnePassWithoutOverflow)
 // A descriptor whose every read fails, like standard input on a folder.
 TEST(ReadAnswer, InputThatCannotBeReadIsTheEndOfInput)
 {
-    InputBuffer in{open("/", O_RDONLY | O_CLOEXEC)};
-    ASSERT_GE(in.fd, 0);
+    InputBuffer in{UnreadableDescriptor()};
     EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::EndOfInput);
     EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::EndOfInput);
-    close(in.fd);
+    CloseDescriptor(in.fd);
 }
 
 TEST(ReadContinueReply, OnlyZeroGoesOn)

@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -273,6 +275,30 @@ TEST(Drill, AReaderThatGoesAwayEndsTheProgramBySigpipe)
     EXPECT_EQ(WaitForExit(s.child, Patience), 128 + SIGPIPE);
 }
 
+// With SIGPIPE ignored, as some shells and services start programs, the write to a
+// reader that went away fails instead, and the program ends with status 1, whichever
+// write it was: a problem, or the farewell when input ended too.
+TEST(Drill, WithSigpipeIgnoredAReaderThatGoesAwayIsAFailure)
+{
+    for (const bool inputEnds : {false, true}) {
+        SCOPED_TRACE(inputEnds ? "input ended" : "a reply came");
+        StartOptions options;
+        options.sigpipeIgnored = true;
+        Session s{Start(Program, options), "", ""};
+        ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
+        close(s.child.output);
+        s.child.output = -1;
+        if (inputEnds)
+            CloseInput(s.child);
+        else
+            Send(s.child.input, "1\n");
+        std::string errors;
+        EXPECT_TRUE(ReadToEnd(s.child.errors, errors, Patience));
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(WaitForExit(s.child, Patience), 1);
+    }
+}
+
 // Standard input and output left non-blocking by whoever started the program: the
 // replies come in bursts with pauses between, and the output is read only after a
 // while, so reads and writes would block many times. Nothing is lost or failed.
@@ -293,6 +319,8 @@ TEST(Drill, NonBlockingStreamsLoseNoReplyAndFailNoWrite)
     usleep(500000); // the first quiz is answered, and the drill waits for more
     Send(child.input, rest);
     usleep(500000); // more output than the pipe holds waits to be read
+    // Each wait sleeps in the system: the program has not spun through a second.
+    EXPECT_LT(CpuSeconds(child), 0.2) << "s of processor time";
     CloseInput(child);
     std::string output;
     EXPECT_TRUE(ReadToEnd(child.output, output, Patience));
@@ -301,6 +329,58 @@ TEST(Drill, NonBlockingStreamsLoseNoReplyAndFailNoWrite)
     ASSERT_TRUE(expected.complete) << output.size() << " bytes came";
     EXPECT_TRUE(expected.waits);
     EXPECT_EQ(output, expected.text + Wait);
+}
+
+// A terminal left non-blocking, read slowly: once the terminal's buffer is full, a
+// write takes only the part of a problem that fits, and the rest must follow it.
+// (A pipe takes every write of 4 KiB or less whole or not at all, so it cannot show
+// that.)
+TEST(Drill, ANonBlockingTerminalReadSlowlyGetsEveryProblemWhole)
+{
+    std::string replies;
+    for (int quiz = 0; quiz < 200; ++quiz) {
+        for (int i = 0; i < 32; ++i)
+            replies += i % 2 ? "-7\n" : "21\n";
+        replies += quiz < 199 ? "0\n" : ""; // the last quiz ends at its question
+    }
+    StartOptions options;
+    options.onTerminal = true;
+    options.nonBlocking = true;
+    ChildProcess child = Start(Program, options);
+    termios quiet{};
+    ASSERT_EQ(tcgetattr(child.terminal, &quiet), 0);
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO); // only the program's output comes back
+    ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &quiet), 0);
+    // The output ends when the program does, with no other holder of the terminal.
+    close(child.terminal);
+    child.terminal = -1;
+
+    // The replies are typed as the terminal takes them, between the slow reads.
+    const std::string typed = replies + static_cast<char>(quiet.c_cc[VEOF]);
+    fcntl(child.input, F_SETFL, fcntl(child.input, F_GETFL) | O_NONBLOCK);
+    size_t sent = 0;
+    std::string output;
+    for (;;) {
+        const short typing = sent < typed.size() ? POLLOUT : 0;
+        pollfd ready{child.output, static_cast<short>(POLLIN | typing), 0};
+        if (poll(&ready, 1, Patience) <= 0)
+            break;
+        if ((ready.revents & POLLOUT) != 0) {
+            const ssize_t took =
+                write(child.input, typed.data() + sent, typed.size() - sent);
+            sent += took > 0 ? static_cast<size_t>(took) : 0;
+        }
+        if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            if (!ReadMore(child.output, output, 0))
+                break;
+            usleep(5000);
+        }
+    }
+    EXPECT_EQ(WaitForExit(child, Patience), 0);
+    const ExpectedOutput expected = RebuildOutput(output, replies, "\r\n");
+    ASSERT_TRUE(expected.complete) << output.size() << " bytes came";
+    EXPECT_FALSE(expected.waits);
+    EXPECT_EQ(output, expected.text);
 }
 
 // Replies read from a file come faster than the clock ticks, so both quizzes are

@@ -8,9 +8,6 @@
 #include <set>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 // The operands of the exercise the learner sees in the drill's own example.
@@ -49,53 +46,93 @@ TEST(Exercise, HeadCarriesTheExerciseNumber)
     EXPECT_EQ(run.quiz.AnswersDone, 1);
 }
 
-TEST(Exercise, EachRightReplyRaisesItsOwnTally)
+// What the learner is told at the end of the quiz: the right replies, all kinds
+// together.
+int Score(const QuizState& quiz)
+{
+    return quiz.CorrectAnswers + quiz.CorrectAnswers1 + quiz.CorrectAnswers3 +
+           quiz.CorrectAnswers4;
+}
+
+TEST(Exercise, EachReplyIsJudgedAgainstItsOwnProblem)
 {
     struct {
         const char* replies;
-        int multiplication, addition, subtraction, equation;
+        int score;
     } cases[] = {
-        {"21 -7 -3 -10", 1, 1, 1, 1},
-        {"0 0 0 0", 0, 0, 0, 0},
-        {"21 0 0 0", 1, 0, 0, 0},
-        {"0 -7 0 0", 0, 1, 0, 0},
-        {"0 0 -3 0", 0, 0, 1, 0},
-        {"0 0 0 -10", 0, 0, 0, 1},
+        {"21 -7 -3 -10", 4},
+        {"0 0 0 0", 0},
+        {"21 0 0 0", 1},
+        {"0 -7 0 0", 1},
+        {"0 0 -3 0", 1},
+        {"0 0 0 -10", 1},
+        // Each reply right for another problem of the exercise.
+        {"-7 -3 -10 21", 0},
+        {"-10 21 -7 -3", 0},
         // The subtraction's operands swapped, and the equation solved as Num8 - Num7.
-        {"-21 -7 3 -2", 0, 1, 0, 0},
+        {"-21 -7 3 -2", 1},
         // Replies that cannot be numbers, or cannot be 32-bit ones, are wrong.
-        {"x21 +-7 -3 4294967286", 0, 0, 1, 0},
-        {"+21\n\n-7\t-03 -0010", 1, 1, 1, 1},
+        {"x21 +-7 -3 4294967286", 1},
+        {"+21\n\n-7\t-03 -0010", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies);
         const Posed run = Pose(Example, c.replies);
         ASSERT_EQ(run.end, ExerciseEnd::Finished);
-        EXPECT_EQ(run.quiz.CorrectAnswers, c.multiplication);
-        EXPECT_EQ(run.quiz.CorrectAnswers1, c.addition);
-        EXPECT_EQ(run.quiz.CorrectAnswers3, c.subtraction);
-        EXPECT_EQ(run.quiz.CorrectAnswers4, c.equation);
+        EXPECT_EQ(Score(run.quiz), c.score);
         EXPECT_EQ(run.quiz.AnswersDone, 1);
         EXPECT_EQ(run.quiz.k, 2);
     }
 }
 
-TEST(Exercise, AddsToTheTalliesOfTheQuiz)
+TEST(Exercise, AddsToTheScoreOfTheQuiz)
 {
     QuizState quiz{4, 10, 3, 2, 3, 1, 0};
     const Posed run = Pose(Example, "21 -7 -3 -10", quiz);
-    EXPECT_EQ(run.quiz.CorrectAnswers, 3);
-    EXPECT_EQ(run.quiz.CorrectAnswers1, 4);
-    EXPECT_EQ(run.quiz.CorrectAnswers3, 2);
-    EXPECT_EQ(run.quiz.CorrectAnswers4, 1);
+    EXPECT_EQ(Score(run.quiz), 10);
     EXPECT_EQ(run.quiz.AnswersDone, 4);
 }
 
+// The one right result 0 the drill draws: equal operands subtracted. Only a number
+// that is 0 is right there; a reply that is no number, or too large, never is.
 TEST(Exercise, EqualOperandsSubtractToZero)
 {
-    const Posed run = Pose({-1, -1, -6, -6, -1, -1}, "1 -12 0 -2");
-    EXPECT_EQ(run.quiz.CorrectAnswers3, 1);
-    EXPECT_NE(run.output.find("\n-6 - -6 = \n"), std::string::npos);
+    struct {
+        const char* replies;
+        int score;
+    } cases[] = {
+        {"1 -12 0 -2", 4},  {"1 -12 -0 -2", 4}, {"1 -12 x -2", 3},
+        {"1 -12 - -2", 3},  {"1 -12 +x -2", 3}, {"1 -12 99999999999 -2", 3},
+        {"1 -12 -1 -2", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replies);
+        const Posed run = Pose({-1, -1, -6, -6, -1, -1}, c.replies);
+        EXPECT_EQ(Score(run.quiz), c.score);
+        EXPECT_NE(run.output.find("\n-6 - -6 = \n"), std::string::npos);
+    }
+}
+
+// Operands the drill never draws, so that every problem's right result is 0: a reply
+// that is no number, or no 32-bit one, is wrong on every kind of problem.
+TEST(Exercise, AReplyThatIsNoNumberIsNeverRight)
+{
+    const Operands zeros{0, -5, 0, 0, -3, 3};
+    struct {
+        const char* replies;
+        int score;
+    } cases[] = {
+        {"0 0 0 0", 4},
+        {"-0 +0 000 -00", 4},
+        {"x - + abc", 0},
+        {"4294967296 -2147483649 2147483648 99999999999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replies);
+        const Posed run = Pose(zeros, c.replies);
+        ASSERT_EQ(run.end, ExerciseEnd::Finished);
+        EXPECT_EQ(Score(run.quiz), c.score);
+    }
 }
 
 // Input that ends part way leaves the quiz as it was, and nothing more is asked.
@@ -115,9 +152,7 @@ TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
         EXPECT_EQ(run.end, ExerciseEnd::InputEnded);
         const std::string last = c.lastText;
         EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
-        EXPECT_EQ(run.quiz.CorrectAnswers + run.quiz.CorrectAnswers1 +
-                      run.quiz.CorrectAnswers3 + run.quiz.CorrectAnswers4,
-                  0);
+        EXPECT_EQ(Score(run.quiz), 0);
         EXPECT_EQ(run.quiz.AnswersDone, 0);
     }
 }
@@ -125,13 +160,12 @@ TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
 TEST(Exercise, OutputThatCannotBeWrittenStopsBeforeAnyRead)
 {
     ConsoleFiles console("21 -7 -3 -10");
-    OutputBuffer full{open("/dev/full", O_WRONLY | O_CLOEXEC)};
-    ASSERT_GE(full.fd, 0);
+    OutputBuffer full{UnwritableDescriptor()};
     QuizState quiz{};
     EXPECT_EQ(PoseExercise(Example, quiz, console.in, full), ExerciseEnd::OutputFailed);
     EXPECT_EQ(console.Unread(), "21 -7 -3 -10");
     EXPECT_EQ(quiz.AnswersDone, 0);
-    close(full.fd);
+    CloseDescriptor(full.fd);
 }
 
 TEST(DrawOperands, OperandsRunFromMinusTenToMinusOne)
@@ -149,18 +183,28 @@ TEST(DrawOperands, OperandsRunFromMinusTenToMinusOne)
     EXPECT_EQ(seen.size(), 10u);
 }
 
-// The six draws are made before anything is printed, in the order of the fields.
-TEST(RunExercise, PosesTheOperandsDrawnInOrder)
+// The problems shown are the generator's next six draws, each taken to -10..-1, in
+// the order the problems show them: after the same seed, the same exercise.
+TEST(RunExercise, PosesTheNextSixDrawsOfTheGenerator)
 {
-    std::srand(42);
-    const Operands drawn = DrawOperands(10);
-    const Posed expected = Pose(drawn, "1 2 3 4");
+    for (unsigned seed : {1u, 42u, 2026u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        int draw[6];
+        for (int& operand : draw)
+            operand = std::rand() % 10 - 10;
+        const std::string a = std::to_string(draw[0]), b = std::to_string(draw[1]),
+                          c = std::to_string(draw[2]), d = std::to_string(draw[3]),
+                          e = std::to_string(draw[4]), f = std::to_string(draw[5]);
 
-    std::srand(42);
-    ConsoleFiles console("1 2 3 4");
-    QuizState quiz{};
-    EXPECT_EQ(RunExercise(quiz, console.in, console.out), ExerciseEnd::Finished);
-    EXPECT_EQ(console.Written(), expected.output);
+        std::srand(seed);
+        ConsoleFiles console("1 2 3 4");
+        QuizState quiz{};
+        EXPECT_EQ(RunExercise(quiz, console.in, console.out), ExerciseEnd::Finished);
+        EXPECT_EQ(console.Written(), "1.Zgjidhe :\n" + a + " * " + b + " = \n \n" + c +
+                                         " + " + d + " = \n\n" + c + " - " + d +
+                                         " = \n \nx-(" + e + ") = " + f + "\n");
+    }
 }
 
 } // namespace

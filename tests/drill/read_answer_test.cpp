@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 struct Case {
@@ -19,9 +16,10 @@ struct Case {
     const char* rest;           // what is left unread after them
 };
 
+// The input and how many reads it gets, which together name a case.
 std::ostream& operator<<(std::ostream& out, const Case& c)
 {
-    return out << testing::PrintToString(c.input);
+    return out << testing::PrintToString(c.input) << " read " << c.replies.size() << "x";
 }
 
 constexpr ReplyKind N = ReplyKind::Number;
@@ -76,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"- 5", {{Bad, 0}, {N, 5}}, ""}, Case{"+\n5", {{Bad, 0}}, "\n5"},
         Case{"-+5 6", {{Bad, 0}, {N, 6}}, ""}, Case{"--", {{Bad, 0}, {End, 0}}, ""},
         Case{"5-3", {{N, 5}, {N, -3}}, ""}, Case{"1.5 2", {{N, 1}, {Bad, 0}, {N, 2}}, ""},
-        Case{"\xc3\xabsht\xeb 3", {{Bad, 0}, {N, 3}}, ""}));
+        Case{"\xc3\xabsht\xeb 3", {{Bad, 0}, {N, 3}}, ""},
+        // The byte 255 at the start of a read is a byte like any other, not the end.
+        Case{"\xff"
+             "5 6",
+             {{Bad, 0}, {N, 6}},
+             ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, ReadAnswerCase,
@@ -105,11 +108,10 @@ TEST(ReadAnswer, ManyDigitsAreReadInOnePassWithoutOverflow)
 // A descriptor whose every read fails, like standard input on a folder.
 TEST(ReadAnswer, InputThatCannotBeReadIsTheEndOfInput)
 {
-    InputBuffer in{open("/", O_RDONLY | O_CLOEXEC)};
-    ASSERT_GE(in.fd, 0);
+    InputBuffer in{UnreadableDescriptor()};
     EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::EndOfInput);
     EXPECT_EQ(ReadAnswer(in).kind, ReplyKind::EndOfInput);
-    close(in.fd);
+    CloseDescriptor(in.fd);
 }
 
 TEST(ReadContinueReply, OnlyZeroGoesOn)

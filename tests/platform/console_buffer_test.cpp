@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 std::string Drain(InputBuffer& in)
@@ -44,8 +41,7 @@ TEST(InputBuffer, BytesComeAsTheyAreAndTheEndStaysTheEnd)
     EXPECT_EQ(PeekByte(console.in), NoInputLeft);
 
     // Once ended, the buffer never reads again, whatever comes later.
-    ASSERT_EQ(write(console.in.fd, "5", 1), 1);
-    lseek(console.in.fd, -1, SEEK_END);
+    console.MoreInput("5");
     EXPECT_EQ(PeekByte(console.in), NoInputLeft);
 }
 
@@ -88,15 +84,14 @@ TEST(OutputBuffer, TakesTextOfAnySize)
 
 TEST(OutputBuffer, AFailedWriteIsReportedByEveryLaterFlush)
 {
-    OutputBuffer out{open("/dev/full", O_WRONLY | O_CLOEXEC)};
-    ASSERT_GE(out.fd, 0);
+    OutputBuffer out{UnwritableDescriptor()};
     EXPECT_TRUE(Flush(out)) << "nothing held, nothing written";
     Append(out, "E sakte :\n");
     EXPECT_FALSE(Flush(out));
     EXPECT_FALSE(Flush(out));
     Append(out, "\n");
     EXPECT_FALSE(Flush(out));
-    close(out.fd);
+    CloseDescriptor(out.fd);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,10 +36,9 @@ int Open(const std::string& path, int flags)
 
 // Forks and runs the program on in, out and err. They are first moved above 2, in
 // case one of them is itself 0, 1 or 2, as when the tests run with standard input
-// closed. With terminal set, the child leads a session of its own whose terminal
-// is in.
-pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int in,
-            int out, int err, bool terminal = false)
+// closed. On a terminal, the child leads a session of its own whose terminal is in.
+pid_t Spawn(const std::string& path, const StartOptions& options, int in, int out,
+            int err)
 {
     // A reply sent to a program that has already ended must fail the write, not end
     // the tests; the program itself gets the default back.
@@ -46,7 +46,7 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int i
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    if (terminal) {
+    if (options.onTerminal) {
         setsid();
         ioctl(in, TIOCSCTTY, 0);
     }
@@ -57,10 +57,10 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int i
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& arg : args)
+    for (const std::string& arg : options.args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    signal(SIGPIPE, SIG_DFL);
+    signal(SIGPIPE, options.sigpipeIgnored ? SIG_IGN : SIG_DFL);
     // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -79,7 +79,9 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
             std::abort();
         fcntl(master, F_SETFD, FD_CLOEXEC);
         fcntl(slave, F_SETFD, FD_CLOEXEC);
-        child.pid = Spawn(path, options.args, slave, slave, slave, true);
+        if (options.nonBlocking)
+            fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+        child.pid = Spawn(path, options, slave, slave, slave);
         child.input = child.output = master;
         child.terminal = slave;
         return child;
@@ -106,7 +108,7 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
     if (options.nonBlocking)
         for (int fd : {in, out})
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    child.pid = Spawn(path, options.args, in, out, err);
+    child.pid = Spawn(path, options, in, out, err);
     close(in);
     close(out);
     close(err);
@@ -204,4 +206,24 @@ long PeakMemoryKiB(const ChildProcess& child)
             return kib;
         }
     return -1;
+}
+
+double CpuSeconds(const ChildProcess& child)
+{
+    // Fields 14 and 15 of the status line, counted after the command's name, which
+    // ends at the last ')' whatever it holds.
+    std::ifstream stat("/proc/" + std::to_string(child.pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(name + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    long user = -1, system = -1;
+    if (!(fields >> user >> system))
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }

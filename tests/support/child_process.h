@@ -18,10 +18,12 @@ struct ChildProcess {
 // How the program is started. By default its three standard streams are pipes.
 struct StartOptions {
     std::vector<std::string> args;
-    std::string inputFrom;    // a file to open as standard input, such as a folder
-    std::string outputTo;     // a file to open as standard output, such as /dev/full
-    bool onTerminal = false;  // all three streams on a new pseudo terminal instead
-    bool nonBlocking = false; // the program's ends of the pipes left non-blocking
+    std::string inputFrom;       // a file to open as standard input, such as a folder
+    std::string outputTo;        // a file to open as standard output, such as /dev/full
+    bool onTerminal = false;     // all three streams on a new pseudo terminal instead
+    bool nonBlocking = false;    // the program's ends of the pipes, or its terminal, left
+                                 // non-blocking
+    bool sigpipeIgnored = false; // the program started with SIGPIPE ignored
 };
 
 ChildProcess Start(const std::string& path, const StartOptions& options = {});
@@ -47,5 +49,9 @@ int WaitForExit(ChildProcess& child, int timeoutMs);
 // The most memory the running child has held at once since it started the program,
 // in KiB; -1 when that cannot be read.
 long PeakMemoryKiB(const ChildProcess& child);
+
+// The processor time, user and system, the running child has used so far, in
+// seconds; -1 when that cannot be read.
+double CpuSeconds(const ChildProcess& child);
 
 #endif

@@ -18,11 +18,12 @@
 // the process back the dispositions and the signal mask it was given, and lets the
 // signal take its default. An ending signal then ends the process by that very
 // signal, as whoever sent it expects. A stop stops it with the terminal as the shell
-// had it, and while it is stopped every signal acts as it would without the wait:
-// SIGTERM ends it. Continued, the handler takes the wait up again. After any stop,
-// SIGSTOP's too, the wait takes its mode again only in the terminal's foreground;
-// continued in the background it leaves the terminal alone, and its read stops it
-// by SIGTTIN until it is brought back.
+// had it, and while it is stopped every signal acts as it would without the wait.
+// Continued, the handler takes the wait up again. After any stop, SIGSTOP's too,
+// the wait takes its mode again only in the terminal's foreground; continued in the
+// background it leaves the terminal alone, and its read stops it by SIGTTIN until
+// it is brought back. It puts back only what it has set, so that from the
+// background it never writes over the settings the shell has made since.
 //
 // SIGTTOU is blocked wherever the settings change, which the system takes as leave
 // to change them from the background: a job killed while stopped (kill %1 sends
@@ -89,10 +90,13 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
 
 namespace {
 
-// The terminal as the wait found it and as the wait sets it, for the handlers.
+// The terminal as the wait found it and as the wait sets it, for the handlers, and
+// whether the terminal is in the wait's mode now: only then is there something to
+// put back, so that a job in the background never writes over the shell's settings.
 int terminal = -1;
 termios saved{};
 termios raw{};
+volatile sig_atomic_t holding = 0;
 
 // The signals the wait handles, and what the program was given: the signal mask,
 // and each signal's disposition. The handled signals that were not ignored are
@@ -157,10 +161,24 @@ bool MayTakeTheTerminal()
     return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
 }
 
-void TakeTheMode()
+// False when the terminal refused the mode.
+bool TakeTheMode()
 {
-    if (MayTakeTheTerminal())
-        tcsetattr(terminal, TCSANOW, &raw);
+    if (!MayTakeTheTerminal())
+        return true;
+    if (tcsetattr(terminal, TCSANOW, &raw) != 0)
+        return false;
+    holding = 1;
+    return true;
+}
+
+// when is TCSANOW or TCSAFLUSH. False when the settings could not be put back.
+bool PutBack(int when)
+{
+    if (holding == 0)
+        return true;
+    holding = 0;
+    return tcsetattr(terminal, when, &saved) == 0;
 }
 
 void PutBackAndTakeTheDefault(int signalNumber);
@@ -171,7 +189,7 @@ void PutBackAndTakeTheDefault(int signalNumber);
 void TakeTheModeAgain(int)
 {
     const int savedErrno = errno;
-    TakeTheMode();
+    (void)TakeTheMode();
     errno = savedErrno;
 }
 
@@ -213,23 +231,25 @@ void RestoreDispositions()
 // signal does what it would have done without the wait. An ending signal ends the
 // process by that very signal, so that whoever sent it sees the true cause; a stop
 // stops it, and while it is stopped any signal acts as it would on the program
-// without the wait: SIGTERM ends it. Continued, the wait takes up where it was.
+// without the wait. Continued, the wait takes up where it was.
 void PutBackAndTakeTheDefault(int signalNumber)
 {
     const int savedErrno = errno;
-    tcsetattr(terminal, TCSANOW, &saved);
+    // Not TCSAFLUSH, which waits until the output has been sent: a process ending by
+    // a signal must not hang on a terminal that nobody reads.
+    (void)PutBack(TCSANOW);
     RestoreDispositions();
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigaction(signalNumber, &byDefault, nullptr);
-    raise(signalNumber); // held until the mask below lets it through
+    kill(getpid(), signalNumber); // held until the mask below lets it through
     sigprocmask(SIG_SETMASK, &givenMask, nullptr);
 
     // Continued after the stop, or the signal did nothing, as SIGTSTP in a process
     // group that no shell looks after.
     sigprocmask(SIG_BLOCK, &handled, nullptr);
     InstallHandlers();
-    TakeTheMode();
+    (void)TakeTheMode();
     errno = savedErrno;
 }
 
@@ -274,7 +294,8 @@ KeyRead ReadKeyFromTerminal(int fd)
     BeginHandling();
     // Started in the background, the wait leaves the terminal alone; its read stops
     // it until it is brought to the foreground, where it takes its mode.
-    if (MayTakeTheTerminal() && tcsetattr(fd, TCSANOW, &raw) != 0) {
+    holding = 0;
+    if (!TakeTheMode()) {
         EndHandling();
         return KeyRead::NotSetUp;
     }
@@ -282,7 +303,7 @@ KeyRead ReadKeyFromTerminal(int fd)
     char key = 0;
     ReadDescriptor(fd, &key, 1);
     sigprocmask(SIG_BLOCK, &handled, nullptr);
-    const bool putBack = tcsetattr(fd, TCSAFLUSH, &saved) == 0;
+    const bool putBack = PutBack(TCSAFLUSH);
     EndHandling();
     return putBack ? KeyRead::Done : KeyRead::NotPutBack;
 }

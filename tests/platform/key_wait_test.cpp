@@ -365,9 +365,11 @@ TEST_P(StoppedJob, GivesTheTerminalBackAndEndsWhenKilledAsAShellKillsIt)
     });
 }
 
-// Continued in the background (bg), the job leaves the terminal as the shell has it,
-// and its read stops it again; brought back to the foreground (fg), it takes the
-// wait's mode again, and one key ends it.
+// Continued in the background (bg), the job leaves the terminal to the shell, which
+// has set its own settings meanwhile, as its line editor does, and its read stops it
+// again. After SIGSTOP, which it could not see, it puts back what it had changed
+// instead. Brought back to the foreground (fg), it takes the wait's mode again, and
+// one key ends it.
 TEST_P(StoppedJob, LeavesTheTerminalInTheBackgroundAndWaitsAgainInTheForeground)
 {
     const int stop = GetParam().number;
@@ -377,9 +379,14 @@ TEST_P(StoppedJob, LeavesTheTerminalInTheBackgroundAndWaitsAgainInTheForeground)
         kill(job.pid, stop);
         EXPECT_EQ(AwaitJob(job.pid), StoppedBy(stop));
         TakeTheTerminalBack(terminal);
+        termios shells = before;
+        shells.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &shells), 0);
         kill(-job.pid, SIGCONT);
         EXPECT_EQ(AwaitJob(job.pid), StoppedBy(SIGTTIN));
-        ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        ExpectSameSettings(SettingsOf(terminal.terminal),
+                           stop == SIGSTOP ? before : shells);
+        EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &before), 0);
         EXPECT_EQ(tcsetpgrp(terminal.terminal, job.pid), 0);
         kill(-job.pid, SIGCONT);
         EXPECT_TRUE(AwaitCanonical(terminal.terminal, false));

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <csignal>
-#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -283,7 +282,7 @@ TEST(Drill, WithSigpipeIgnoredAReaderThatGoesAwayIsAFailure)
     for (const bool inputEnds : {false, true}) {
         SCOPED_TRACE(inputEnds ? "input ended" : "a reply came");
         StartOptions options;
-        options.sigpipeIgnored = true;
+        options.ignored = {SIGPIPE};
         Session s{Start(Program, options), "", ""};
         ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
         close(s.child.output);
@@ -464,123 +463,6 @@ TEST(Drill, HugeRepliesAndWhiteSpaceTakeNoMoreMemory)
         << "KiB, against " << baseline << " KiB before any input";
     EXPECT_LT(PeakMemoryOnInput(blanks + "5\n", addition), baseline + 4 * 1024)
         << "KiB, against " << baseline << " KiB before any input";
-}
-
-// Waits until the terminal's settings are not canonical (wanted true) or are again
-// (wanted false); false when they did not come to that within the patience.
-bool AwaitCanonical(const ChildProcess& child, bool wanted)
-{
-    for (int tries = 0; tries < Patience / 10; ++tries) {
-        termios now{};
-        if (tcgetattr(child.terminal, &now) != 0)
-            return false;
-        if (((now.c_lflag & ICANON) != 0) == wanted)
-            return true;
-        usleep(10000);
-    }
-    return false;
-}
-
-// Starts the program on a terminal, answers a whole quiz typed ahead, says 1, and
-// returns once the wait after the farewell holds the terminal. before gets the
-// terminal's settings as they were before the program started.
-ChildProcess StartWaitingOnTerminal(termios& before)
-{
-    StartOptions options;
-    options.onTerminal = true;
-    ChildProcess child = Start(Program, options);
-    EXPECT_EQ(tcgetattr(child.terminal, &before), 0);
-
-    // Typed ahead: the terminal keeps the lines until the program reads them.
-    std::string replies;
-    for (int i = 0; i < 32; ++i)
-        replies += "0\n";
-    Send(child.input, replies + "1\n");
-    std::string screen;
-    EXPECT_TRUE(
-        ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
-        << screen;
-    EXPECT_NE(screen.find("Faliminderit!\r\n"), std::string::npos);
-    // The key is pressed once the terminal no longer waits for a whole line.
-    EXPECT_TRUE(AwaitCanonical(child, false));
-    return child;
-}
-
-void ExpectSameSettings(const termios& now, const termios& before)
-{
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
-    EXPECT_EQ(now.c_cflag, before.c_cflag);
-    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0);
-}
-
-TEST(Terminal, WaitTakesOneKeyWithoutEnterAndLeavesTheTerminalAsItWas)
-{
-    termios before{};
-    ChildProcess child = StartWaitingOnTerminal(before);
-    termios waiting{};
-    ASSERT_EQ(tcgetattr(child.terminal, &waiting), 0);
-    EXPECT_EQ(waiting.c_lflag & (ICANON | ECHO | ISIG), 0u);
-
-    Send(child.input, "k");
-    std::string after;
-    EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
-    EXPECT_EQ(after, "\r\n"); // the key is not echoed
-    termios restored{};
-    ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
-    EXPECT_EQ(WaitForExit(child, Patience), 0);
-    EXPECT_NE(restored.c_lflag & ECHO, 0u);
-    ExpectSameSettings(restored, before);
-}
-
-// Sent by another process, since the wait takes Ctrl-C and Ctrl-\ as keys.
-TEST(Terminal, ASignalThatEndsTheWaitPutsTheTerminalBackAndStillEndsTheProgram)
-{
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        SCOPED_TRACE(strsignal(signalNumber));
-        termios before{};
-        ChildProcess child = StartWaitingOnTerminal(before);
-        // The terminal's own side is hung up when the program, which leads its session,
-        // ends; its settings are read through the other side.
-        const int terminal = dup(child.input);
-        kill(child.pid, signalNumber);
-        EXPECT_EQ(WaitForExit(child, Patience), 128 + signalNumber);
-        termios after{};
-        ASSERT_EQ(tcgetattr(terminal, &after), 0);
-        ExpectSameSettings(after, before);
-        close(terminal);
-    }
-}
-
-// Continued after a stop, even one that cannot be caught and a shell that set its own
-// settings meanwhile, the wait takes its mode again: one key without Enter still
-// ends it. (Here the program leads a session of its own, where SIGTSTP's stop is
-// discarded by the system; that it also gives the terminal back while stopped is
-// not seen here.)
-TEST(Terminal, WaitHoldsAcrossAStopAndAContinue)
-{
-    for (int signalNumber : {SIGTSTP, SIGSTOP}) {
-        SCOPED_TRACE(strsignal(signalNumber));
-        termios before{};
-        ChildProcess child = StartWaitingOnTerminal(before);
-        kill(child.pid, signalNumber);
-        if (signalNumber == SIGSTOP) {
-            int status = 0;
-            ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
-            EXPECT_TRUE(WIFSTOPPED(status));
-            ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &before), 0);
-        }
-        kill(child.pid, SIGCONT);
-        EXPECT_TRUE(AwaitCanonical(child, false));
-        Send(child.input, "k");
-        std::string after;
-        EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
-        termios restored{};
-        ASSERT_EQ(tcgetattr(child.terminal, &restored), 0);
-        EXPECT_EQ(WaitForExit(child, Patience), 0);
-        ExpectSameSettings(restored, before);
-    }
 }
 
 } // namespace

@@ -1,3 +1,37 @@
+// The console on POSIX systems: the reads and writes below the buffers, and the
+// wait for one key after the farewell.
+//
+// On a terminal the wait reads one byte in a mode of its own: no line editing, no
+// echo, no signals from the keyboard and no flow control, so that any key ends it
+// without Enter, Ctrl-C and Ctrl-S among them. The terminal is the learner's shell's
+// too, so whenever the program leaves the wait, or stops in it, the settings must be
+// as the wait found them. Signals make that hard, since one may come at any moment
+// and its handler then runs in the middle of whatever the wait was doing. One rule
+// makes it hold: the settings and the signal dispositions change only while every
+// signal the wait handles is blocked, in the wait and in its handlers alike. So no
+// handler runs inside another, however many signals come, and none runs between
+// putting the settings back and restoring the dispositions.
+//
+// The wait handles every catchable signal whose default ends or stops the process,
+// and SIGCONT, unless the program was given it ignored: SIGHUP under nohup stays
+// ignored. For an ending or a stop signal the handler puts the settings back, gives
+// the process back the dispositions and the signal mask it was given, and lets the
+// signal take its default. An ending signal then ends the process by that very
+// signal, as whoever sent it expects. A stop stops it with the terminal as the shell
+// had it, and while it is stopped every signal acts as it would without the wait.
+// Continued, the handler takes the wait up again. After any stop, SIGSTOP's too,
+// the wait takes its mode again only in the terminal's foreground; continued in the
+// background it leaves the terminal alone, and its read stops it by SIGTTIN until
+// it is brought back. It puts back only what it has set, so that from the
+// background it never writes over the settings the shell has made since.
+//
+// SIGTTOU is blocked wherever the settings change, which the system takes as leave
+// to change them from the background: a job killed while stopped (kill %1 sends
+// SIGTERM, then SIGCONT) puts the terminal back and ends, rather than be stopped
+// again for touching it. SIGKILL and SIGSTOP cannot be caught: SIGKILL leaves the
+// terminal in the wait's mode (stty sane mends it), and SIGSTOP stops the program
+// with that mode on.
+
 #include "platform/console.h"
 #include "platform/descriptor.h"
 
@@ -56,58 +90,184 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
 
 namespace {
 
-// The terminal as the key wait found it and as the wait sets it, for the signal
-// handlers below; set before they are installed.
+// The terminal as the wait found it and as the wait sets it, for the handlers, and
+// whether the terminal is in the wait's mode now: only then is there something to
+// put back, so that a job in the background never writes over the shell's settings.
 int terminal = -1;
 termios saved{};
 termios raw{};
+volatile sig_atomic_t holding = 0;
 
-// The signals that end the process by default: the settings are put back first, so
-// that the learner's shell is not left without echo, and the process still dies of
-// the very signal, so that whoever sent it sees the true cause.
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The signals the wait handles, and what the program was given: the signal mask,
+// and each signal's disposition. The handled signals that were not ignored are
+// caught.
+sigset_t handled;
+sigset_t givenMask;
+struct sigaction given[NSIG];
+sigset_t caught;
 
-void PutBackAndDie(int signalNumber)
+// Every catchable signal whose default ends the process, but the real-time ones,
+// which are added from SIGRTMIN to SIGRTMAX. Where one of them is ignored by
+// default, as SIGIO on some systems, its handler finds the process still alive and
+// goes on with the wait.
+constexpr int EndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+// The stop signals that can be caught; SIGSTOP cannot.
+constexpr int StopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+void CollectHandled()
 {
-    tcsetattr(terminal, TCSANOW, &saved);
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber); // delivered when the handler returns, now that it is unblocked
+    sigemptyset(&handled);
+    for (int signalNumber : EndingSignals)
+        sigaddset(&handled, signalNumber);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        sigaddset(&handled, signalNumber);
+#endif
+    for (int signalNumber : StopSignals)
+        sigaddset(&handled, signalNumber);
+    sigaddset(&handled, SIGCONT);
 }
 
-// Continued, after any stop at all (SIGSTOP too, which cannot be caught): the wait
-// takes its mode again, if the process is in the terminal's foreground, so that one
-// key without Enter still ends it.
+// True when the wait may set the terminal: the process is in its foreground, or it is
+// not the terminal that controls the process, where job control does not apply.
+// From the background the change would be made behind the shell's back, since
+// SIGTTOU is blocked wherever the wait sets the terminal.
+bool MayTakeTheTerminal()
+{
+    const pid_t foreground = tcgetpgrp(terminal);
+    return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+}
+
+// False when the terminal refused the mode.
+bool TakeTheMode()
+{
+    if (!MayTakeTheTerminal())
+        return true;
+    if (tcsetattr(terminal, TCSANOW, &raw) != 0)
+        return false;
+    holding = 1;
+    return true;
+}
+
+// when is TCSANOW or TCSAFLUSH. False when the settings could not be put back.
+bool PutBack(int when)
+{
+    if (holding == 0)
+        return true;
+    holding = 0;
+    return tcsetattr(terminal, when, &saved) == 0;
+}
+
+void PutBackAndTakeTheDefault(int signalNumber);
+
+// Continued after any stop, SIGSTOP's too: the wait takes its mode again, so that one
+// key without Enter still ends it; continued in the background, it leaves the
+// terminal to the shell, and its read stops it again until it is brought back.
 void TakeTheModeAgain(int)
 {
     const int savedErrno = errno;
-    if (tcgetpgrp(terminal) == getpgrp())
-        tcsetattr(terminal, TCSANOW, &raw);
+    (void)TakeTheMode();
     errno = savedErrno;
 }
 
-// A stop (Ctrl-Z from another terminal, or kill -TSTP) leaves the terminal as it
-// was while the process is stopped.
-void PutBackAndStop(int)
+// Each handler runs with every handled signal blocked, so that none runs inside
+// another, however many come.
+void InstallHandlers()
+{
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (sigismember(&caught, signalNumber) != 1)
+            continue;
+        struct sigaction action {};
+        action.sa_handler =
+            signalNumber == SIGCONT ? TakeTheModeAgain : PutBackAndTakeTheDefault;
+        action.sa_mask = handled;
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+// A signal ignored when the program started, as SIGHUP under nohup, stays ignored.
+void SaveDispositions()
+{
+    sigemptyset(&caught);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+        if (sigismember(&handled, signalNumber) == 1 &&
+            sigaction(signalNumber, nullptr, &given[signalNumber]) == 0 &&
+            given[signalNumber].sa_handler != SIG_IGN)
+            sigaddset(&caught, signalNumber);
+}
+
+void RestoreDispositions()
+{
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+        if (sigismember(&caught, signalNumber) == 1)
+            sigaction(signalNumber, &given[signalNumber], nullptr);
+}
+
+// For a signal that ends or stops the process: the settings are put back, and the
+// process is left as it was given, its dispositions and signal mask too, while the
+// signal does what it would have done without the wait. An ending signal ends the
+// process by that very signal, so that whoever sent it sees the true cause; a stop
+// stops it, and while it is stopped any signal acts as it would on the program
+// without the wait. Continued, the wait takes up where it was.
+void PutBackAndTakeTheDefault(int signalNumber)
 {
     const int savedErrno = errno;
-    tcsetattr(terminal, TCSANOW, &saved);
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP); // stops here until continued
-    signal(SIGTSTP, PutBackAndStop);
+    // Not TCSAFLUSH, which waits until the output has been sent: a process ending by
+    // a signal must not hang on a terminal that nobody reads.
+    (void)PutBack(TCSANOW);
+    RestoreDispositions();
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(signalNumber, &byDefault, nullptr);
+    kill(getpid(), signalNumber); // held until the mask below lets it through
+    sigprocmask(SIG_SETMASK, &givenMask, nullptr);
+
+    // Continued after the stop, or the signal did nothing, as SIGTSTP in a process
+    // group that no shell looks after.
+    sigprocmask(SIG_BLOCK, &handled, nullptr);
+    InstallHandlers();
+    (void)TakeTheMode();
     errno = savedErrno;
-    TakeTheModeAgain(SIGCONT);
 }
 
-void SetHandlers(void (*ending)(int), void (*stop)(int), void (*go)(int))
+// The handlers are set with every handled signal blocked, and the settings put back
+// with them blocked too, so no handler runs in between: once the wait has ended, the
+// settings and the dispositions are as given, whatever came meanwhile.
+void BeginHandling()
 {
-    for (int signalNumber : EndingSignals)
-        signal(signalNumber, ending);
-    signal(SIGTSTP, stop);
-    signal(SIGCONT, go);
+    CollectHandled();
+    sigprocmask(SIG_BLOCK, &handled, &givenMask);
+    SaveDispositions();
+    InstallHandlers();
+}
+
+void EndHandling()
+{
+    RestoreDispositions();
+    sigprocmask(SIG_SETMASK, &givenMask, nullptr);
 }
 
 enum class KeyRead {
@@ -119,8 +279,7 @@ enum class KeyRead {
 // Reads one byte from the terminal as it is typed: no Enter needed, no echo, and
 // Ctrl-C, Ctrl-S or Ctrl-V count as a key like any other. What the key sent beyond
 // its first byte (an arrow key sends three) is dropped when the settings are put
-// back, rather than left for the shell. The settings are put back on every way out,
-// by the handlers when a signal comes.
+// back, rather than left for the shell.
 KeyRead ReadKeyFromTerminal(int fd)
 {
     if (tcgetattr(fd, &saved) != 0)
@@ -131,16 +290,21 @@ KeyRead ReadKeyFromTerminal(int fd)
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    SetHandlers(PutBackAndDie, PutBackAndStop, TakeTheModeAgain);
-    if (tcsetattr(fd, TCSANOW, &raw) != 0) {
-        SetHandlers(SIG_DFL, SIG_DFL, SIG_DFL);
+
+    BeginHandling();
+    // Started in the background, the wait leaves the terminal alone; its read stops
+    // it until it is brought to the foreground, where it takes its mode.
+    holding = 0;
+    if (!TakeTheMode()) {
+        EndHandling();
         return KeyRead::NotSetUp;
     }
-
+    sigprocmask(SIG_SETMASK, &givenMask, nullptr);
     char key = 0;
     ReadDescriptor(fd, &key, 1);
-    const bool putBack = tcsetattr(fd, TCSAFLUSH, &saved) == 0;
-    SetHandlers(SIG_DFL, SIG_DFL, SIG_DFL);
+    sigprocmask(SIG_BLOCK, &handled, nullptr);
+    const bool putBack = PutBack(TCSAFLUSH);
+    EndHandling();
     return putBack ? KeyRead::Done : KeyRead::NotPutBack;
 }
 

@@ -34,22 +34,48 @@ int Open(const std::string& path, int flags)
     return fd;
 }
 
+// The stop signals a shell with job control ignores, and SIGPIPE, which the tests
+// ignore: the program is given their defaults back.
+constexpr int CallersOwn[] = {SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU};
+
+// In the child, before the program runs: a process group of its own, put in the
+// terminal's foreground. SIGTTOU is blocked meanwhile, since the group asks for the
+// terminal from the background.
+void BecomeForegroundJob(int terminal)
+{
+    setpgid(0, 0);
+    sigset_t ttou, given;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &given);
+    tcsetpgrp(terminal, getpgrp());
+    sigprocmask(SIG_SETMASK, &given, nullptr);
+}
+
+enum class Leader { None, Session, Job };
+
 // Forks and runs the program on in, out and err. They are first moved above 2, in
 // case one of them is itself 0, 1 or 2, as when the tests run with standard input
-// closed. On a terminal, the child leads a session of its own whose terminal is in.
+// closed. As Leader::Session the child leads a session of its own whose terminal is
+// in; as Leader::Job it is a job on in, the caller's terminal.
 pid_t Spawn(const std::string& path, const StartOptions& options, int in, int out,
-            int err)
+            int err, Leader leader = Leader::None)
 {
     // A reply sent to a program that has already ended must fail the write, not end
     // the tests; the program itself gets the default back.
     signal(SIGPIPE, SIG_IGN);
     const pid_t pid = fork();
-    if (pid != 0)
+    if (pid != 0) {
+        if (leader == Leader::Job)
+            setpgid(pid, pid); // at once, as a shell does, whichever side runs first
         return pid;
-    if (options.onTerminal) {
+    }
+    if (leader == Leader::Session) {
         setsid();
         ioctl(in, TIOCSCTTY, 0);
     }
+    if (leader == Leader::Job)
+        BecomeForegroundJob(in);
     const int moved[3] = {fcntl(in, F_DUPFD_CLOEXEC, 3), fcntl(out, F_DUPFD_CLOEXEC, 3),
                           fcntl(err, F_DUPFD_CLOEXEC, 3)};
     for (int target = 0; target < 3; ++target)
@@ -60,7 +86,10 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
     for (const std::string& arg : options.args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    signal(SIGPIPE, options.sigpipeIgnored ? SIG_IGN : SIG_DFL);
+    for (int signalNumber : CallersOwn)
+        signal(signalNumber, SIG_DFL);
+    for (int signalNumber : options.ignored)
+        signal(signalNumber, SIG_IGN);
     // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -70,20 +99,35 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
 
 } // namespace
 
+Terminal OpenTerminal()
+{
+    Terminal opened;
+    if (openpty(&opened.master, &opened.terminal, nullptr, nullptr, nullptr) != 0)
+        std::abort();
+    fcntl(opened.master, F_SETFD, FD_CLOEXEC);
+    fcntl(opened.terminal, F_SETFD, FD_CLOEXEC);
+    return opened;
+}
+
 ChildProcess Start(const std::string& path, const StartOptions& options)
 {
     ChildProcess child;
     if (options.onTerminal) {
-        int master = -1, slave = -1;
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-            std::abort();
-        fcntl(master, F_SETFD, FD_CLOEXEC);
-        fcntl(slave, F_SETFD, FD_CLOEXEC);
+        const Terminal opened = OpenTerminal();
         if (options.nonBlocking)
-            fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
-        child.pid = Spawn(path, options, slave, slave, slave);
-        child.input = child.output = master;
-        child.terminal = slave;
+            fcntl(opened.terminal, F_SETFL, fcntl(opened.terminal, F_GETFL) | O_NONBLOCK);
+        child.pid = Spawn(path, options, opened.terminal, opened.terminal,
+                          opened.terminal, Leader::Session);
+        child.input = child.output = opened.master;
+        child.terminal = opened.terminal;
+        return child;
+    }
+    if (options.job != nullptr) {
+        const int terminal = options.job->terminal;
+        child.pid = Spawn(path, options, terminal, terminal, terminal, Leader::Job);
+        // Copies, for WaitForExit to close: the terminal stays the caller's.
+        child.input = child.output = fcntl(options.job->master, F_DUPFD_CLOEXEC, 3);
+        child.terminal = fcntl(terminal, F_DUPFD_CLOEXEC, 3);
         return child;
     }
 
@@ -113,6 +157,15 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
     close(out);
     close(err);
     return child;
+}
+
+bool LeadSession(const Terminal& terminal)
+{
+    if (setsid() < 0 || ioctl(terminal.terminal, TIOCSCTTY, 0) != 0)
+        return false;
+    for (int signalNumber : {SIGTSTP, SIGTTIN, SIGTTOU})
+        signal(signalNumber, SIG_IGN);
+    return true;
 }
 
 bool ReadMore(int fd, std::string& text, int timeoutMs)
@@ -171,6 +224,16 @@ void CloseInput(ChildProcess& child)
     child.input = -1;
 }
 
+void CloseStreams(ChildProcess& child)
+{
+    if (child.output >= 0 && child.output != child.input)
+        close(child.output);
+    for (int fd : {child.input, child.errors, child.terminal})
+        if (fd >= 0)
+            close(fd);
+    child.input = child.output = child.errors = child.terminal = -1;
+}
+
 int WaitForExit(ChildProcess& child, int timeoutMs)
 {
     const auto deadline =
@@ -184,12 +247,7 @@ int WaitForExit(ChildProcess& child, int timeoutMs)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (child.output >= 0 && child.output != child.input)
-        close(child.output);
-    for (int fd : {child.input, child.errors, child.terminal})
-        if (fd >= 0)
-            close(fd);
-    child.input = child.output = child.errors = child.terminal = -1;
+    CloseStreams(child);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -15,18 +15,40 @@ struct ChildProcess {
     int terminal = -1; // the terminal's own side, to look at its settings; -1 on pipes
 };
 
+// A pseudo terminal: the side a learner types on and reads from, and the side a
+// program is given.
+struct Terminal {
+    int master = -1;
+    int terminal = -1;
+};
+
+// A new pseudo terminal with the system's default settings; both sides close on exec.
+Terminal OpenTerminal();
+
 // How the program is started. By default its three standard streams are pipes.
 struct StartOptions {
     std::vector<std::string> args;
-    std::string inputFrom;       // a file to open as standard input, such as a folder
-    std::string outputTo;        // a file to open as standard output, such as /dev/full
-    bool onTerminal = false;     // all three streams on a new pseudo terminal instead
-    bool nonBlocking = false;    // the program's ends of the pipes, or its terminal, left
-                                 // non-blocking
-    bool sigpipeIgnored = false; // the program started with SIGPIPE ignored
+    std::string inputFrom;    // a file to open as standard input, such as a folder
+    std::string outputTo;     // a file to open as standard output, such as /dev/full
+    bool onTerminal = false;  // all three streams on a new pseudo terminal instead,
+                              // in a session the program leads
+    bool nonBlocking = false; // the program's ends of the pipes, or its terminal, left
+                              // non-blocking
+    // All three streams on this terminal instead, which controls the caller's
+    // session (see LeadSession): the program is a job there, in a process group of
+    // its own that is put in the terminal's foreground, as a shell starts a job.
+    const Terminal* job = nullptr;
+    // Signals ignored when the program starts, as nohup ignores SIGHUP, or as some
+    // shells and services start programs with SIGPIPE ignored.
+    std::vector<int> ignored;
 };
 
 ChildProcess Start(const std::string& path, const StartOptions& options = {});
+
+// Makes the calling process lead a new session whose controlling terminal is
+// terminal, as a shell with job control does: it ignores the stop signals, so that it
+// may take the terminal back from a job. False when that failed.
+bool LeadSession(const Terminal& terminal);
 
 // Waits up to timeoutMs for output and appends what came. False on time-out or at the
 // end of the output.
@@ -40,6 +62,9 @@ bool ReadToEnd(int fd, std::string& text, int timeoutMs);
 
 void Send(int fd, const std::string& text);
 void CloseInput(ChildProcess& child);
+
+// Closes the test's ends of the child's streams, once the child is gone.
+void CloseStreams(ChildProcess& child);
 
 // Waits for the child to end and returns its exit status, or 128 plus the number of
 // the signal that ended it, as a shell tells it, or -1 when it had to be killed

@@ -1,0 +1,516 @@
+// The wait for one key after the farewell, on a terminal. The real program is driven
+// through a pseudo terminal to its wait, and the terminal's settings afterwards are
+// compared with what they were before it started, whatever signals come and
+// whenever: around the key, while the program is stopped as a shell's job, or
+// ignored from the start.
+
+#include "support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Program = ZGJIDHE_BINARY;
+constexpr int Patience = 5000; // ms before a step counts as stuck
+
+// The flags the wait changes, named as stty names them.
+struct Flag {
+    tcflag_t termios::*field;
+    tcflag_t bit;
+    const char* name;
+};
+const Flag Watched[] = {{&termios::c_lflag, ICANON, "icanon"},
+                        {&termios::c_lflag, ECHO, "echo"},
+                        {&termios::c_lflag, ISIG, "isig"},
+                        {&termios::c_lflag, IEXTEN, "iexten"},
+                        {&termios::c_iflag, IXON, "ixon"}};
+
+// How the settings now differ from those before, as stty would set them ("-echo");
+// empty when they are the same.
+std::string Differences(const termios& now, const termios& before)
+{
+    std::string differences;
+    tcflag_t watched[2] = {0, 0}; // c_lflag, c_iflag
+    for (const Flag& flag : Watched) {
+        watched[flag.field == &termios::c_lflag ? 0 : 1] |= flag.bit;
+        if ((now.*flag.field & flag.bit) != (before.*flag.field & flag.bit))
+            differences +=
+                std::string(now.*flag.field & flag.bit ? "" : "-") + flag.name + " ";
+    }
+    if (((now.c_lflag ^ before.c_lflag) & ~watched[0]) != 0 ||
+        ((now.c_iflag ^ before.c_iflag) & ~watched[1]) != 0 ||
+        now.c_oflag != before.c_oflag || now.c_cflag != before.c_cflag)
+        differences += "other flags ";
+    if (std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) != 0)
+        differences += "control characters ";
+    return differences;
+}
+
+void ExpectSameSettings(const termios& now, const termios& before)
+{
+    EXPECT_EQ(Differences(now, before), "");
+}
+
+termios SettingsOf(int fd)
+{
+    termios settings{};
+    EXPECT_EQ(tcgetattr(fd, &settings), 0) << std::strerror(errno);
+    return settings;
+}
+
+// Waits until the terminal's settings are not canonical (wanted false) or are again
+// (wanted true); false when they did not come to that within the patience.
+bool AwaitCanonical(int terminal, bool wanted)
+{
+    for (int tries = 0; tries < Patience * 5; ++tries) {
+        termios now{};
+        if (tcgetattr(terminal, &now) != 0)
+            return false;
+        if (((now.c_lflag & ICANON) != 0) == wanted)
+            return true;
+        usleep(200);
+    }
+    return false;
+}
+
+// Starts the program on a terminal as options say, answers a whole quiz typed ahead,
+// says 1, and returns once the wait after the farewell holds the terminal. before
+// gets the terminal's settings as they were before the program started.
+ChildProcess StartWaiting(const StartOptions& options, termios& before)
+{
+    ChildProcess child = Start(Program, options);
+    before = SettingsOf(child.terminal);
+    // Typed ahead: the terminal keeps the lines until the program reads them.
+    std::string replies;
+    for (int i = 0; i < 32; ++i)
+        replies += "0\n";
+    Send(child.input, replies + "1\n");
+    std::string screen;
+    EXPECT_TRUE(
+        ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
+        << screen;
+    EXPECT_NE(screen.find("Faliminderit!\r\n"), std::string::npos);
+    // The key is pressed once the terminal no longer waits for a whole line.
+    EXPECT_TRUE(AwaitCanonical(child.terminal, false));
+    return child;
+}
+
+ChildProcess StartWaitingOnTerminal(termios& before)
+{
+    StartOptions options;
+    options.onTerminal = true;
+    return StartWaiting(options, before);
+}
+
+// Waits for the program, which leads the terminal's session, to end, and returns its
+// status as WaitForExit does. after gets the terminal's settings then, read through
+// the learner's side: the program's side is hung up once the program is gone.
+int AwaitEnd(ChildProcess& child, termios& after)
+{
+    const int learners = fcntl(child.input, F_DUPFD_CLOEXEC, 3);
+    const int status = WaitForExit(child, Patience);
+    after = SettingsOf(learners);
+    close(learners);
+    return status;
+}
+
+struct Key {
+    const char* name;
+    const char* bytes;
+};
+
+void PrintTo(const Key& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+class AnyKey : public testing::TestWithParam<Key> {};
+
+// One key, without Enter, ends the wait; it is not echoed, and the keys that would
+// send a signal, stop the output or end the input on a terminal are keys like any
+// other.
+TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnTerminal(before);
+    Send(child.input, GetParam().bytes);
+    std::string after;
+    EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
+    EXPECT_EQ(after, "\r\n");
+    termios restored{};
+    EXPECT_EQ(AwaitEnd(child, restored), 0);
+    ExpectSameSettings(restored, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, AnyKey,
+                         testing::Values(Key{"Letter", "k"}, Key{"CtrlC", "\x03"},
+                                         Key{"CtrlBackslash", "\x1c"},
+                                         Key{"CtrlZ", "\x1a"}, Key{"CtrlS", "\x13"},
+                                         Key{"CtrlQ", "\x11"}, Key{"CtrlD", "\x04"},
+                                         Key{"CtrlV", "\x16"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Continued after a stop, even one that cannot be caught and a shell that set its own
+// settings meanwhile, the wait takes its mode again: one key without Enter still
+// ends it. Here the program leads a session of its own, whose process group is
+// orphaned, so that the system discards SIGTSTP's stop; the jobs below are stopped
+// for real.
+TEST(KeyWait, HoldsAcrossAStopAndAContinue)
+{
+    for (int signalNumber : {SIGTSTP, SIGSTOP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        termios before{};
+        ChildProcess child = StartWaitingOnTerminal(before);
+        kill(child.pid, signalNumber);
+        if (signalNumber == SIGSTOP) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
+            EXPECT_TRUE(WIFSTOPPED(status));
+            ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &before), 0);
+        }
+        kill(child.pid, SIGCONT);
+        EXPECT_TRUE(AwaitCanonical(child.terminal, false));
+        Send(child.input, "k");
+        std::string after;
+        EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
+        termios restored{};
+        EXPECT_EQ(AwaitEnd(child, restored), 0);
+        ExpectSameSettings(restored, before);
+    }
+}
+
+// The disposition of signalNumber in the running process: "ignored", "caught" or
+// "default", as the system tells it.
+std::string Disposition(pid_t pid, int signalNumber)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field;
+    unsigned long long ignored = 0, caught = 0;
+    while (status >> field)
+        if (field == "SigIgn:")
+            status >> std::hex >> ignored >> std::dec;
+        else if (field == "SigCgt:")
+            status >> std::hex >> caught >> std::dec;
+    const unsigned long long bit = 1ull << (signalNumber - 1);
+    return (ignored & bit) != 0 ? "ignored" : (caught & bit) != 0 ? "caught" : "default";
+}
+
+// Started as nohup starts it, the program neither catches a hang-up nor ends by one,
+// during the wait or as it ends.
+TEST(KeyWait, AnIgnoredHangUpStaysIgnored)
+{
+    StartOptions options;
+    options.onTerminal = true;
+    options.ignored = {SIGHUP};
+    termios before{};
+    ChildProcess child = StartWaiting(options, before);
+    EXPECT_EQ(Disposition(child.pid, SIGHUP), "ignored");
+    kill(child.pid, SIGHUP);
+    usleep(20000);
+    EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "ended by the hang-up";
+    Send(child.input, "k");
+    for (int i = 0; i < 200; ++i)
+        kill(child.pid, SIGHUP);
+    termios after{};
+    EXPECT_EQ(AwaitEnd(child, after), 0);
+    ExpectSameSettings(after, before);
+}
+
+// ---- The program as a shell's job ----
+
+// Runs scenario in a child that leads a session on a new pseudo terminal, as a shell
+// with job control does: there the program is a job whose process group is not
+// orphaned, so that a stop signal really stops it, and a read from the background
+// too. The scenario's failures are printed where they happen, and the child's exit
+// status says whether there were any.
+template <typename Scenario>
+void AsShell(Scenario scenario)
+{
+    const Terminal terminal = OpenTerminal();
+    std::fflush(stdout);
+    const pid_t shell = fork();
+    if (shell == 0) {
+        if (LeadSession(terminal))
+            scenario(terminal);
+        else
+            ADD_FAILURE() << "no session on the terminal: " << std::strerror(errno);
+        std::fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    close(terminal.master);
+    close(terminal.terminal);
+    ChildProcess child;
+    child.pid = shell;
+    EXPECT_EQ(WaitForExit(child, 6 * Patience), 0) << "see the shell's failures above";
+}
+
+// What became of the job, as a shell tells it: "exit 0", "ended by Terminated",
+// "stopped by Stopped (tty input)", or "still running" after the patience.
+std::string AwaitJob(pid_t job)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
+    int status = 0;
+    pid_t changed;
+    while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return "still running";
+        usleep(200);
+    }
+    if (changed != job)
+        return std::string("no job: ") + std::strerror(errno);
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("ended by ") + strsignal(WTERMSIG(status));
+    return std::string("stopped by ") + strsignal(WSTOPSIG(status));
+}
+
+std::string StoppedBy(int signalNumber)
+{
+    return std::string("stopped by ") + strsignal(signalNumber);
+}
+
+// The shell takes the terminal back from its job, as it does when the job stops.
+void TakeTheTerminalBack(const Terminal& terminal)
+{
+    EXPECT_EQ(tcsetpgrp(terminal.terminal, getpgrp()), 0) << std::strerror(errno);
+}
+
+// Whatever happened, the job is gone when the scenario ends.
+void EndJob(ChildProcess& job)
+{
+    if (kill(-job.pid, SIGKILL) == 0)
+        waitpid(job.pid, nullptr, 0);
+    CloseStreams(job);
+}
+
+ChildProcess StartWaitingAsJob(const Terminal& terminal, termios& before)
+{
+    StartOptions options;
+    options.job = &terminal;
+    return StartWaiting(options, before);
+}
+
+// An arrow key sends three bytes; the wait takes the first and drops the others,
+// which would otherwise reach the shell as if typed ("[A").
+TEST(KeyWait, AnArrowKeyLeavesNothingForTheShell)
+{
+    AsShell([](const Terminal& terminal) {
+        termios before{};
+        ChildProcess job = StartWaitingAsJob(terminal, before);
+        Send(terminal.master, "\x1b[A");
+        EXPECT_EQ(AwaitJob(job.pid), "exit 0");
+        TakeTheTerminalBack(terminal);
+        ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        termios peek = before;
+        peek.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        peek.c_cc[VMIN] = 0;
+        peek.c_cc[VTIME] = 0;
+        tcsetattr(terminal.terminal, TCSANOW, &peek);
+        char left[16];
+        const ssize_t got = read(terminal.terminal, left, sizeof left);
+        EXPECT_EQ(std::string(left, got > 0 ? static_cast<size_t>(got) : 0), "");
+        EndJob(job);
+    });
+}
+
+struct Signal {
+    std::string name;
+    int number;
+};
+
+void PrintTo(const Signal& signal, std::ostream* out)
+{
+    *out << signal.name;
+}
+
+const auto SignalName = [](const auto& test) { return test.param.name; };
+
+class StoppedJob : public testing::TestWithParam<Signal> {};
+
+// Stopped during the wait, the job gives the terminal back while it is stopped (but
+// for SIGSTOP, which cannot be caught). Killed as a shell kills a stopped job (kill
+// %1 sends SIGTERM, then SIGCONT), it puts the terminal back from the background and
+// ends by SIGTERM, rather than be stopped again for touching the terminal.
+TEST_P(StoppedJob, GivesTheTerminalBackAndEndsWhenKilledAsAShellKillsIt)
+{
+    const int stop = GetParam().number;
+    AsShell([stop](const Terminal& terminal) {
+        termios before{};
+        ChildProcess job = StartWaitingAsJob(terminal, before);
+        kill(job.pid, stop);
+        EXPECT_EQ(AwaitJob(job.pid), StoppedBy(stop));
+        TakeTheTerminalBack(terminal);
+        if (stop != SIGSTOP)
+            ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        kill(-job.pid, SIGTERM);
+        kill(-job.pid, SIGCONT);
+        EXPECT_EQ(AwaitJob(job.pid), std::string("ended by ") + strsignal(SIGTERM));
+        ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        EndJob(job);
+    });
+}
+
+// Continued in the background (bg), the job leaves the terminal to the shell, which
+// has set its own settings meanwhile, as its line editor does, and its read stops it
+// again. After SIGSTOP, which it could not see, it puts back what it had changed
+// instead. Brought back to the foreground (fg), it takes the wait's mode again, and
+// one key ends it.
+TEST_P(StoppedJob, LeavesTheTerminalInTheBackgroundAndWaitsAgainInTheForeground)
+{
+    const int stop = GetParam().number;
+    AsShell([stop](const Terminal& terminal) {
+        termios before{};
+        ChildProcess job = StartWaitingAsJob(terminal, before);
+        kill(job.pid, stop);
+        EXPECT_EQ(AwaitJob(job.pid), StoppedBy(stop));
+        TakeTheTerminalBack(terminal);
+        termios shells = before;
+        shells.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &shells), 0);
+        kill(-job.pid, SIGCONT);
+        EXPECT_EQ(AwaitJob(job.pid), StoppedBy(SIGTTIN));
+        ExpectSameSettings(SettingsOf(terminal.terminal),
+                           stop == SIGSTOP ? before : shells);
+        EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &before), 0);
+        EXPECT_EQ(tcsetpgrp(terminal.terminal, job.pid), 0);
+        kill(-job.pid, SIGCONT);
+        EXPECT_TRUE(AwaitCanonical(terminal.terminal, false));
+        Send(terminal.master, "k");
+        EXPECT_EQ(AwaitJob(job.pid), "exit 0");
+        TakeTheTerminalBack(terminal);
+        ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        EndJob(job);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, StoppedJob,
+                         testing::Values(Signal{"TSTP", SIGTSTP}, Signal{"TTIN", SIGTTIN},
+                                         Signal{"TTOU", SIGTTOU},
+                                         Signal{"STOP", SIGSTOP}),
+                         SignalName);
+
+// ---- Signals around the key ----
+
+// Every signal that can be caught and whose default ends the process.
+std::vector<Signal> EndingSignals()
+{
+    std::vector<Signal> signals = {
+        {"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT},
+        {"ILL", SIGILL},   {"TRAP", SIGTRAP}, {"ABRT", SIGABRT},
+        {"BUS", SIGBUS},   {"FPE", SIGFPE},   {"USR1", SIGUSR1},
+        {"SEGV", SIGSEGV}, {"USR2", SIGUSR2}, {"PIPE", SIGPIPE},
+        {"ALRM", SIGALRM}, {"TERM", SIGTERM}, {"STKFLT", SIGSTKFLT},
+        {"XCPU", SIGXCPU}, {"XFSZ", SIGXFSZ}, {"VTALRM", SIGVTALRM},
+        {"PROF", SIGPROF}, {"IO", SIGIO},     {"PWR", SIGPWR},
+        {"SYS", SIGSYS}};
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        signals.push_back({"RTMIN" + std::to_string(number - SIGRTMIN), number});
+    return signals;
+}
+
+class EndingSignal : public testing::TestWithParam<Signal> {};
+
+// Sent by another process, since the wait takes Ctrl-C and Ctrl-\ as keys: the
+// program puts the terminal back and still ends by that very signal.
+TEST_P(EndingSignal, DuringTheWaitEndsTheProgramWithTheTerminalPutBack)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnTerminal(before);
+    kill(child.pid, GetParam().number);
+    termios after{};
+    EXPECT_EQ(AwaitEnd(child, after), 128 + GetParam().number);
+    ExpectSameSettings(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, EndingSignal, testing::ValuesIn(EndingSignals()),
+                         SignalName);
+
+struct Storm {
+    std::string name;
+    std::vector<int> signals; // sent in turn, as fast as they go
+    int burst;                // how many are sent in all
+    int runs;
+    int ending; // the signal by which the program may end, or 0
+};
+
+void PrintTo(const Storm& storm, std::ostream* out)
+{
+    *out << storm.name;
+}
+
+// Waits without sleeping, which would take far longer than the delays here.
+void SpinFor(std::chrono::microseconds delay)
+{
+    const auto end = std::chrono::steady_clock::now() + delay;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+// One run of a storm: the key is pressed, and delay later the signals come in a
+// burst. Returns what went wrong, or nothing: the program must exit 0, or end by the
+// storm's ending signal, and leave the terminal as it was.
+std::string RunStorm(const Storm& storm, std::chrono::microseconds delay)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnTerminal(before);
+    Send(child.input, "k");
+    SpinFor(delay);
+    for (int i = 0; i < storm.burst; ++i)
+        kill(child.pid, storm.signals[static_cast<size_t>(i) % storm.signals.size()]);
+    termios after{};
+    const int status = AwaitEnd(child, after);
+    std::string wrong = Differences(after, before);
+    if (status != 0 && !(storm.ending != 0 && status == 128 + storm.ending))
+        wrong += "status " + std::to_string(status);
+    return wrong;
+}
+
+class SignalStorm : public testing::TestWithParam<Storm> {};
+
+// The delays spread from 0 to 150 us after the key, where the wait reads it, puts the
+// terminal back and restores the signals' dispositions.
+TEST_P(SignalStorm, AroundTheKeyLeavesTheTerminalAsItWas)
+{
+    const Storm& storm = GetParam();
+    int failed = 0;
+    std::string first;
+    for (int run = 0; run < storm.runs; ++run) {
+        const std::chrono::microseconds delay(run * 151 / storm.runs);
+        const std::string wrong = RunStorm(storm, delay);
+        if (!wrong.empty() && failed++ == 0)
+            first = std::to_string(delay.count()) + " us after the key: " + wrong;
+    }
+    EXPECT_EQ(failed, 0) << "runs failed of " << storm.runs << ", the first " << first;
+}
+
+std::vector<Storm> Storms()
+{
+    // A continue after the key once took the wait's mode again after the settings
+    // were put back, in about 6 runs of 100, and one that came while an ending
+    // signal put them back did the same; a flood of stops overflowed the stack.
+    std::vector<Storm> storms = {{"CONT", {SIGCONT}, 30, 240, 0},
+                                 {"TERM_CONT", {SIGTERM, SIGCONT}, 400, 120, SIGTERM},
+                                 {"TSTP", {SIGTSTP}, 20000, 20, 0}};
+    for (const Signal& signal : EndingSignals())
+        storms.push_back({signal.name, {signal.number}, 1, 6, signal.number});
+    return storms;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, SignalStorm, testing::ValuesIn(Storms()), SignalName);
+
+} // namespace

@@ -1,0 +1,10 @@
+// zgjidhe in a web page. MIT licence, Copyright (c) 2026 the zgjidhe authors.
+//
+// Put before the loader: the WebAssembly is inside this file as a data: URL, so it is
+// decoded here and instantiated, rather than fetch()ed from that URL first, which a
+// page's connect-src 'self' refuses (and logs) before the loader falls back.
+Module['instantiateWasm'] = function (imports, receive) {
+  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports)
+    .then(function (result) { receive(result['instance']); });
+  return {};
+};

@@ -291,6 +291,7 @@
     status.textContent = '';
     field.value = '';
     line.hidden = false;
+    log.removeAttribute('tabindex');
     Zgjidhe({
       takeInput: (size) => takeInput(current, size),
       showOutput: (bytes) => showOutput(current, bytes),
@@ -312,6 +313,8 @@
     status.textContent = text;
     const focused = document.activeElement === field;
     line.hidden = true;
+    // With the field gone, the log is reached by the keyboard itself, to scroll it.
+    log.tabIndex = 0;
     if (focused)
       again.focus();
   }

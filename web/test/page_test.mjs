@@ -65,6 +65,10 @@ function pageState() {
     field: field.value,
     focused: document.activeElement ? document.activeElement.id : '',
     problem: document.getElementById('problem').textContent,
+    // Writes of the program that hold more than one problem, which a screen reader
+    // would announce lumped together.
+    lumped: spans.filter((span) => span.className === 'out' &&
+                         (span.textContent.match(/ = /g) ?? []).length > 1).length,
   };
 }
 
@@ -108,6 +112,7 @@ function checkDialogue(state, record, end) {
                       `expected ${JSON.stringify(expected.slice(at - 60, at + 60))}\n` +
                       `shown    ${JSON.stringify(state.out.slice(at - 60, at + 60))}`);
   }
+  check(state.lumped === 0, `${state.lumped} nodes of the log hold more than one problem`);
   check(state.echo === record.lines,
         `the echoed lines differ:\n${JSON.stringify(state.echo.slice(-200))}\n` +
         `${JSON.stringify(record.lines.slice(-200))}`);
@@ -429,7 +434,8 @@ if (engine === 'chromium') {
 async function main() {
   const server = await serve(pageFolder);
   const fileUrl = pathToFileURL(pageFolder + '/').href + 'index.html';
-  const local = (url) => url.startsWith(server.url) || url.startsWith(fileUrl.replace(/index\.html$/, '')) ||
+  // The page's own servers (the offline test has one of its own), its folder.
+  const local = (url) => url.startsWith('http://127.0.0.1:') || url.startsWith(fileUrl.replace(/index\.html$/, '')) ||
                          url.startsWith('data:') || url === 'about:blank';
   try {
     if (engine === 'webkit') {

@@ -71,8 +71,8 @@ export async function chromiumOnly(t) {
 
   // A whole quiz by taps on the keypad, right and wrong by turns (one reply mended
   // with ⌫), the problem and the field in sight at every problem, then 1 and the
-  // wait ended by a tap on the transcript.
-  async function keypadQuiz(name, viewport) {
+  // wait ended by a tap on the transcript; or, given a number of problems, so many.
+  async function keypadQuiz(name, viewport, problems = 33) {
     const page = await open({ ...viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
     const cdp = await page.raw.createCDPSession();
     await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'pointer', value: 'coarse' }] });
@@ -97,7 +97,7 @@ export async function chromiumOnly(t) {
 
     const tap = (key) => page.raw.tap(`#keypad [data-key="${key}"]`);
     const record = newRecord();
-    for (let n = 0; n < 33; n++) {
+    for (let n = 0; n < problems; n++) {
       await inSight(page, `${name}, problem ${n + 1}`);
       if (n === 4) {
         await shot(page, `zgjidhe-web-${name}.png`);
@@ -118,18 +118,21 @@ export async function chromiumOnly(t) {
       state = await after(page, state, n === 31 ? questionAtEnd : n === 32 ? waitAtEnd
         : problemOrQuestion, `${name}: what follows the tapped reply ${text}`);
     }
-    await page.raw.tap('#log');
-    state = await until(page, `${name}: the end after a tap`, (s) => s.status !== '');
-    check(state.status === 'Programi mbaroi.', `${name}: the page says "${state.status}"`);
-    checkDialogue(state, record, 'key');
+    if (problems === 33) {
+      await page.raw.tap('#log');
+      state = await until(page, `${name}: the end after a tap`, (s) => s.status !== '');
+      check(state.status === 'Programi mbaroi.', `${name}: the page says "${state.status}"`);
+    }
+    checkDialogue(state, record, problems === 33 ? 'key' : 'open');
     await page.raw.close();
-    console.log(`${name} ${viewport.width}x${viewport.height}: a quiz by keypad taps`);
+    console.log(`${name} ${viewport.width}x${viewport.height}: ${problems === 33 ? 'a quiz' : `${problems} problems`} by keypad taps`);
   }
 
   await keypadQuiz('phone', { width: 360, height: 740 });
-  await keypadQuiz('phone-390', { width: 390, height: 844 });
   await keypadQuiz('tablet', { width: 768, height: 1024 });
-  await keypadQuiz('phone-landscape', { width: 740, height: 360 });
+  // The other shapes, for as long as the log fills and scrolls.
+  await keypadQuiz('phone-390', { width: 390, height: 844 }, 12);
+  await keypadQuiz('phone-landscape', { width: 740, height: 360 }, 12);
 
   // ---- Touch: the system keyboard, text alone and IME compositions ----
 

@@ -2,9 +2,11 @@
 //
 // Put before the loader: the WebAssembly is inside this file as a data: URL, so it is
 // decoded here and instantiated, rather than fetch()ed from that URL first, which a
-// page's connect-src 'self' refuses (and logs) before the loader falls back.
+// page's connect-src 'self' refuses (and logs) before the loader falls back. It is
+// a few kilobytes, so it is compiled at once rather than in a task of its own.
 Module['instantiateWasm'] = function (imports, receive) {
-  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports)
-    .then(function (result) { receive(result['instance']); });
-  return {};
+  var instance = new WebAssembly.Instance(
+    new WebAssembly.Module(tryParseAsDataURI(wasmBinaryFile)), imports);
+  receive(instance);
+  return instance['exports'];
 };

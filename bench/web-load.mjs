@@ -45,9 +45,9 @@ function watchFirstProblem() {
       requestAnimationFrame((frame) => {
         window.firstProblem = {
           at: frame,
+          // Those loaded by then: a resource's entry comes when it has loaded.
           loaded: [performance.getEntriesByType('navigation')[0],
                    ...performance.getEntriesByType('resource')]
-            .filter((entry) => entry.responseEnd <= frame)
             .map((entry) => ({ name: entry.name, bytes: entry.encodedBodySize,
                                transfer: entry.transferSize })),
         };

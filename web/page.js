@@ -2,179 +2,300 @@
 //
 // zgjidhe.js is the console program itself, built to WebAssembly. It reads standard
 // input and writes standard output through three hooks that each run is given here
-// (takeInput, showOutput, awaitKey). This file is the terminal around it: an xterm.js
-// screen, and the line discipline a terminal driver gives a program that reads lines:
-// echo, Backspace, a line handed over on Enter with its line break, typing ahead of
-// the program, and Ctrl-D at the start of a line as the end of input.
+// (takeInput, showOutput, awaitKey). This file is the console around it: the
+// program's output as plain text, and a real input field where a terminal's cursor
+// would be, with what a terminal's line discipline gave a program that reads lines:
+// the line echoed and handed over with its line break on Enter, typing ahead of the
+// program, several lines pasted at once, and Ctrl-D in an empty field as the end of
+// input. Editing the line is the field's own, so IMEs, dictation and text-only
+// keyboards work as they do in any field. A keypad on the page serves touch screens.
 'use strict';
 
 (function () {
-  const screen = document.getElementById('screen');
-  const status = document.getElementById('status');
-  const again = document.getElementById('again');
-
-  const fontFamily = '"DejaVu Sans Mono", Menlo, Consolas, monospace';
-  const fontSize = 18;
-
-  // The terminal takes as many columns and rows as its room holds, so that at any
-  // zoom nothing scrolls sideways and the last row stays in sight. The drill's
-  // longest line is 32 characters.
-  const scrollbarWidth = 14;
-  function sizeThatFits() {
-    const probe = document.createElement('span');
-    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;line-height:normal';
-    probe.style.fontFamily = fontFamily;
-    probe.style.fontSize = fontSize + 'px';
-    probe.textContent = 'W'.repeat(40);
-    document.body.append(probe);
-    const cell = probe.getBoundingClientRect();
-    probe.remove();
-
-    const style = getComputedStyle(screen);
-    const width = screen.clientWidth - parseFloat(style.paddingLeft) -
-                  parseFloat(style.paddingRight) - scrollbarWidth;
-    const height = screen.clientHeight - parseFloat(style.paddingTop) -
-                   parseFloat(style.paddingBottom);
-    const clamp = (value, low, high) => Math.min(Math.max(value, low), high);
-    return {
-      cols: clamp(Math.floor(width / (cell.width / 40)), 32, 80),
-      rows: clamp(Math.floor(height / Math.ceil(cell.height)), 4, 40),
-    };
-  }
-
-  const term = new Terminal({
-    screenReaderMode: true,
-    cursorBlink: false,
-    fontFamily,
-    fontSize,
-    scrollback: 1000,
-    ...sizeThatFits(),
-  });
-  // Tab moves the focus on, as it does everywhere else on the page: with Tab taken
-  // by the terminal, a keyboard could not leave it.
-  term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-  term.open(screen);
-  new ResizeObserver(() => {
-    const { cols, rows } = sizeThatFits();
-    if (cols !== term.cols || rows !== term.rows)
-      term.resize(cols, rows);
-  }).observe(screen);
-
+  const byId = (id) => document.getElementById(id);
+  const log = byId('log');
+  const transcript = byId('transcript');
+  const line = byId('line');
+  const field = byId('reply');
+  const problem = byId('problem');
+  const keypad = byId('keypad');
+  const keys = byId('keys');
+  const again = byId('again');
+  const status = byId('status');
   const encoder = new TextEncoder();
 
-  // One run of the program, from its start to its end.
-  class Run {
-    constructor() {
-      this.sent = [];       // handed over and not yet read: byte chunks, null for the end of input
-      this.line = [];       // the line being typed, one character an entry
-      this.reader = null;   // the program's read while it waits: { size, resolve }
-      this.keyWait = null;  // the program's wait for a key while it waits: its resolve
-      this.ended = false;
-      this.decoder = new TextDecoder();
-    }
+  // The run of the program the page shows; a new one when the learner starts again.
+  // sent: lines handed over and not yet read, as bytes, null for the end of input;
+  // reader: the program's read while it waits ({ size, resolve }); keyWait: the
+  // program's wait for a key while it waits (its resolve).
+  let run = null;
 
-    // Resolves to at most size bytes of what was sent, as soon as there are any; to
-    // no bytes at the end of input. The rest waits for the next read.
-    takeInput(size) {
-      return new Promise((resolve) => {
-        this.reader = { size, resolve };
-        this.deliver();
-      });
-    }
+  // ---- The program's side: the three hooks ----
 
-    // The program's bytes, as UTF-8, with its line breaks made the terminal's.
-    showOutput(bytes) {
-      term.write(this.decoder.decode(bytes, { stream: true }).replace(/\n/g, '\r\n'));
-    }
+  // Resolves to at most size bytes of what was sent, as soon as there are any; to
+  // no bytes at the end of input. The rest waits for the next read.
+  function takeInput(current, size) {
+    return new Promise((resolve) => {
+      current.reader = { size, resolve };
+      deliver(current);
+    });
+  }
 
-    // Resolves at the next key press. Keys typed ahead and not read count, as a
-    // terminal switched to single keys would hand them on; they are then dropped.
-    awaitKey() {
-      return new Promise((resolve) => {
-        if (this.sent.length || this.line.length) {
-          this.sent = [];
-          this.line = [];
-          resolve();
-        } else {
-          this.keyWait = resolve;
-        }
-      });
-    }
+  function deliver(current) {
+    if (!current.reader || !current.sent.length)
+      return;
+    const { size, resolve } = current.reader;
+    current.reader = null;
+    const chunk = current.sent[0];
+    if (chunk === null || chunk.length <= size)
+      current.sent.shift();
+    else
+      current.sent[0] = chunk.subarray(size);
+    resolve(chunk === null ? new Uint8Array(0) : chunk.subarray(0, size));
+  }
 
-    // What the terminal gives for one key press or one paste.
-    typed(data) {
-      if (this.keyWait) {
-        const resolve = this.keyWait;
-        this.keyWait = null;
+  // Each write of the program is a node of its own in the log, so that a screen
+  // reader announces each problem once, as it comes, however fast replies are typed.
+  function showOutput(current, bytes) {
+    const text = current.decoder.decode(bytes, { stream: true });
+    if (run !== current || text === '')
+      return;
+    append(text, 'out');
+    current.output += text;
+    // The field's description is the problem it answers: the last line shown.
+    const lines = current.output.split('\n').filter((row) => row.trim() !== '');
+    problem.textContent = (lines.pop() || '').trim();
+    keepInView();
+  }
+
+  // Resolves at the next key press. Lines typed ahead and not read count, as a
+  // terminal switched to single keys would hand them on; they are then dropped.
+  function awaitKey(current) {
+    return new Promise((resolve) => {
+      if (current.sent.length || field.value !== '') {
+        current.sent = [];
+        field.value = '';
         resolve();
-        return;
+      } else {
+        current.keyWait = resolve;
       }
-      // Arrows and function keys send escape sequences; a line has no use for them.
-      if (data.startsWith('\x1b'))
-        return;
-      for (let ch of data) {
-        if (ch === '\r' || ch === '\n') {
-          term.write('\r\n');
-          this.send(this.line.join('') + '\n');
-        } else if (ch === '\x7f' || ch === '\b') {
-          if (this.line.length) {
-            this.line.pop();
-            term.write('\b \b');
-          }
-        } else if (ch === '\x04') {
-          // Ctrl-D: at the start of a line the end of input; within a line, the line
-          // as it stands, without a line break.
-          if (this.line.length)
-            this.send(this.line.join(''));
-          else
-            this.sent.push(null);
-        } else if (ch === '\x15') {
-          // Ctrl-U: the line erased.
-          term.write('\b \b'.repeat(this.line.length));
-          this.line = [];
-        } else {
-          if (ch === '\t')
-            ch = ' ';
-          if (ch < ' ' || (ch >= '\x80' && ch < '\xa0'))
-            continue;
-          this.line.push(ch);
-          term.write(ch);
-        }
-      }
-      this.deliver();
-    }
+    });
+  }
 
-    send(text) {
-      this.sent.push(encoder.encode(text));
-      this.line = [];
-    }
+  function endWait() {
+    const resolve = run.keyWait;
+    run.keyWait = null;
+    resolve();
+  }
 
-    deliver() {
-      if (!this.reader || !this.sent.length)
-        return;
-      const { size, resolve } = this.reader;
-      this.reader = null;
-      const chunk = this.sent[0];
-      if (chunk === null || chunk.length <= size)
-        this.sent.shift();
-      else
-        this.sent[0] = chunk.subarray(size);
-      resolve(chunk === null ? new Uint8Array(0) : chunk.subarray(0, size));
+  // ---- The learner's side ----
+
+  function append(text, kind) {
+    const node = document.createElement('span');
+    node.className = kind;
+    node.textContent = text;
+    // The learner's screen reader spoke the reply as it was typed.
+    if (kind === 'echo')
+      node.setAttribute('aria-hidden', 'true');
+    transcript.append(node);
+  }
+
+  const active = () => run && !run.ended;
+
+  // A line, or the end of a line without its break, echoed and handed over.
+  function hand(text) {
+    append(text, 'echo');
+    run.sent.push(encoder.encode(text));
+    deliver(run);
+  }
+
+  function sendLine() {
+    if (!active())
+      return;
+    if (run.keyWait)
+      return endWait();
+    const text = field.value;
+    field.value = '';
+    hand(text + '\n');
+    keepInView();
+  }
+
+  // Ctrl-D: in an empty field the end of input; otherwise the line as it stands,
+  // without a line break, as a terminal hands it over.
+  function endOfInput() {
+    if (field.value === '') {
+      run.sent.push(null);
+      deliver(run);
+    } else {
+      const text = field.value;
+      field.value = '';
+      hand(text);
     }
   }
 
-  let run = null;
+  // Text put into the field at its selection; each line break in it sends the line
+  // before it, as a pasted block of replies does in a terminal.
+  function insertText(text) {
+    const start = field.selectionStart ?? field.value.length;
+    const end = field.selectionEnd ?? start;
+    const rows = text.replace(/\t/g, ' ').split(/\r\n|\r|\n/);
+    const tail = field.value.slice(end);
+    let head = field.value.slice(0, start);
+    for (const row of rows.slice(0, -1)) {
+      field.value = '';
+      hand(head + row + '\n');
+      head = '';
+    }
+    const last = head + rows[rows.length - 1];
+    field.value = last + tail;
+    field.setSelectionRange(last.length, last.length);
+    keepInView();
+  }
+
+  // At the wait, any key but those that only move the focus or modify another ends
+  // it, and is not typed.
+  const notAKey = new Set(['Tab', 'Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock']);
+  document.addEventListener('keydown', (event) => {
+    if (active() && run.keyWait && !notAKey.has(event.key) &&
+        !(event.target instanceof HTMLButtonElement && event.target.closest('#bar'))) {
+      event.preventDefault();
+      endWait();
+    }
+  }, true);
+
+  field.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented || !active())
+      return;
+    if (event.key === 'Enter' && !event.isComposing) {
+      event.preventDefault();
+      sendLine();
+    } else if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'd') {
+      event.preventDefault();
+      endOfInput();
+    }
+  });
+  // Enter from keyboards that send no key for it (the IME's action key) submits.
+  line.addEventListener('submit', (event) => {
+    event.preventDefault();
+    sendLine();
+  });
+  // Line breaks that come as text (some on-screen keyboards, dictation) rather
+  // than as keys; and at the wait, text is a key.
+  field.addEventListener('beforeinput', (event) => {
+    if (!active() || event.inputType === 'insertCompositionText')
+      return;
+    const breaks = event.inputType === 'insertLineBreak' ||
+                   event.inputType === 'insertParagraph';
+    if (run.keyWait) {
+      event.preventDefault();
+      endWait();
+    } else if (breaks) {
+      event.preventDefault();
+      sendLine();
+    } else if (event.data && /[\r\n]/.test(event.data)) {
+      event.preventDefault();
+      insertText(event.data);
+    }
+  });
+  // A field keeps one line, and the browser would drop the line breaks of a pasted
+  // block: the page splits it into lines itself.
+  field.addEventListener('paste', (event) => {
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (!active() || !/[\r\n]/.test(text))
+      return;
+    event.preventDefault();
+    if (run.keyWait)
+      return endWait();
+    insertText(text);
+  });
+
+  // A tap on the transcript ends the wait, and puts the focus in the field.
+  log.addEventListener('click', () => {
+    if (active() && run.keyWait)
+      endWait();
+    const selection = getSelection();
+    if (active() && (!selection || selection.isCollapsed))
+      field.focus({ preventScroll: true });
+  });
+
+  // ---- The keypad ----
+
+  // A tap on a key keeps the focus (and the caret) in the field.
+  keypad.addEventListener('mousedown', (event) => event.preventDefault());
+  keypad.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (!button || !active())
+      return;
+    if (run.keyWait)
+      return endWait();
+    const key = button.dataset.key;
+    if (key === 'Enter')
+      return sendLine();
+    const start = field.selectionStart ?? field.value.length;
+    const end = field.selectionEnd ?? start;
+    if (key === 'Backspace') {
+      if (start === end && start > 0)
+        field.setRangeText('', start - 1, start, 'end');
+      else
+        field.setRangeText('', start, end, 'end');
+    } else {
+      field.setRangeText(key, start, end, 'end');
+    }
+  });
+
+  // While the keypad shows, no system keyboard comes up over the problem; hidden,
+  // the system keyboard serves, with Enter as "send".
+  function showKeypad(shown) {
+    keypad.hidden = !shown;
+    field.inputMode = shown ? 'none' : 'text';
+    keys.setAttribute('aria-pressed', String(shown));
+    keepInView();
+  }
+  keys.addEventListener('click', () => showKeypad(keypad.hidden));
+  showKeypad(matchMedia('(pointer: coarse)').matches);
+
+  // ---- The problem in view ----
+
+  // When a system keyboard covers part of the window and the layout stays as it
+  // was (as Safari does), the page is laid out in the part that shows.
+  const viewport = window.visualViewport;
+  function fitViewport() {
+    const root = document.documentElement.style;
+    if (viewport && Math.abs(viewport.scale - 1) < 0.01 &&
+        viewport.height < innerHeight - 1)
+      root.setProperty('--viewport-height', `${viewport.height}px`);
+    else
+      root.removeProperty('--viewport-height');
+    keepInView();
+  }
+  if (viewport)
+    viewport.addEventListener('resize', fitViewport);
+
+  // The field follows the last line; both are scrolled into the log's view and the
+  // window's.
+  function keepInView() {
+    log.scrollTop = log.scrollHeight;
+    if (!line.hidden)
+      field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }
+
+  // ---- Runs ----
 
   // A fresh instance of the program each time, so that nothing of a run carries over.
   function start() {
-    const current = new Run();
+    const current = { sent: [], reader: null, keyWait: null, ended: false,
+                      decoder: new TextDecoder(), output: '' };
     run = current;
+    transcript.textContent = '';
+    problem.textContent = '';
     status.textContent = '';
-    again.hidden = true;
+    field.value = '';
+    line.hidden = false;
+    log.removeAttribute('tabindex');
     Zgjidhe({
-      takeInput: (size) => current.takeInput(size),
-      showOutput: (bytes) => current.showOutput(bytes),
-      awaitKey: () => current.awaitKey(),
+      takeInput: (size) => takeInput(current, size),
+      showOutput: (bytes) => showOutput(current, bytes),
+      awaitKey: () => awaitKey(current),
     })
       .then((program) => program.ccall('main', 'number', [], [], { async: true }))
       .then((exitStatus) => {
@@ -187,22 +308,33 @@
 
   function finish(current, text) {
     current.ended = true;
-    if (run === current) {
-      status.textContent = text;
-      again.hidden = false;
-    }
+    if (run !== current)
+      return;
+    status.textContent = text;
+    const focused = document.activeElement === field;
+    line.hidden = true;
+    // With the field gone, the log is reached by the keyboard itself, to scroll it.
+    log.tabIndex = 0;
+    if (focused)
+      again.focus();
   }
 
-  term.onData((data) => {
-    if (run && !run.ended)
-      run.typed(data);
-  });
   again.addEventListener('click', () => {
-    term.reset();
     start();
-    term.focus();
+    field.focus();
   });
 
   start();
-  term.focus();
+  field.focus();
+
+  // Installable and offline after one visit over http(s). From file:// there is
+  // neither: a browser refuses to read a manifest there, and to run a worker.
+  if (/^https?:$/.test(location.protocol)) {
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.append(manifest);
+    if ('serviceWorker' in navigator)
+      addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  }
 })();

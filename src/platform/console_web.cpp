@@ -1,4 +1,4 @@
-// The console in a web page. Standard input and output are the page's terminal
+// The console in a web page. Standard input and output are the page's console
 // (web/page.js), which gives each run of the program three hooks: takeInput,
 // showOutput and awaitKey. A read waits for what the learner types without holding
 // up the page: Asyncify suspends the program until the page's promise settles.

@@ -1,452 +1,492 @@
-// The page in a headless Chromium, driven as a learner drives it: the test reads the
-// problems from the rows on the screen and types its replies, and judges the drill
-// by what the screen shows. The page is served on 127.0.0.1 by python3's http.server
-// and also opened from file://; every request the page makes is checked to stay on
-// the machine, and any error on the page fails the test.
+// The page driven as a learner drives it, in one browser engine: the test reads the
+// problems from the transcript the page shows, types or taps its replies, and judges
+// the drill by what the page shows. The program's own output, gathered from the
+// transcript, must be the drill's dialogue byte for byte, trailing spaces and all
+// (dialogue.mjs rebuilds it from the operands shown and the replies given). The page
+// is served on 127.0.0.1 with a strict Content-Security-Policy, and opened from
+// file:// too; any error on the page, and any request that leaves the machine, fails
+// the test.
 //
-//   node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER [firefox]
+//   node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER chromium|firefox|webkit
 //
-// With "firefox" it drives Firefox (firefox-esr or firefox on PATH) instead of
-// Chromium, to try the page there; Firefox gives a script's paste event no text, so
-// what the scenarios paste is typed there.
-//
-// It saves screenshots in OUTPUT_FOLDER and prints the page's size without the
-// terminal and the time from the start of loading to the first problem on screen.
+// chromium: Debian's chromium through puppeteer-core, and there also phones and a
+// tablet (touch, the keypad, replies as text alone and as IME compositions, a
+// system keyboard over part of the window), 320 px and 400 % zoom, offline after
+// one visit, and axe-core in both colour schemes. firefox: Debian's firefox-esr
+// (its real binary) through puppeteer-core over WebDriver BiDi. webkit: WebKitGTK's
+// MiniBrowser through its WebKitWebDriver and selenium-webdriver, under xvfb-run
+// when there is no display. A browser that is not installed skips the test
+// ("skipped: ..."), saying what to install. Screenshots go to OUTPUT_FOLDER.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { expectedOutput, rightReply, Failure } from './dialogue.mjs';
+import { serve } from './serve.mjs';
 
 const [pageFolder, outputFolder] = process.argv.slice(2, 4).map((arg) => path.resolve(arg));
-const firefox = process.argv[4] === 'firefox';
-if (!outputFolder || (process.argv[4] && !firefox)) {
-  console.error('usage: node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER [firefox]');
+const engine = process.argv[4];
+if (!outputFolder || !['chromium', 'firefox', 'webkit'].includes(engine)) {
+  console.error('usage: node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER chromium|firefox|webkit');
   process.exit(2);
 }
 
-// ---- The screen as a learner sees it ----
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const problemPattern = /^(-?\d+) ([*+-]) (-?\d+) =$/;
-const equationPattern = /^x-\((-?\d+)\) = (-?\d+)$/;
-const question = 'A doni me vazhdu? [0=Yes][1=No]';
-const pressAnyKey = 'Press any key to continue . . .';
-// The source of patterns for the last row the screen shows at each step.
-const anyProblem = `${problemPattern.source}|${equationPattern.source}`;
-const endOfQuiz = `^${question.replace(/[[\]?.]/g, '\\$&')}$`;
-
-// The rows of the terminal's screen, or of the rows it gives assistive technology.
-function rowsIn(selector) {
-  return [...document.querySelectorAll(selector)].map(
-    (row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd());
-}
-const screenRows = '.xterm-rows > div';
-const readerRows = '.xterm-accessibility-tree > div';
-
-function lastRow(rows) {
-  return rows.filter((row) => row !== '').pop() ?? '';
-}
-
-// The right reply to the problem on a row.
-function rightReply(row) {
-  let match = problemPattern.exec(row);
-  if (match) {
-    const [a, b] = [Number(match[1]), Number(match[3])];
-    return match[2] === '*' ? a * b : match[2] === '+' ? a + b : a - b;
-  }
-  match = equationPattern.exec(row);
-  if (match)
-    return Number(match[2]) + Number(match[1]);
-  throw new Failure(`not a problem: "${row}"`);
-}
-
-class Failure extends Error {}
-
-function check(condition, message, rows) {
+function check(condition, message) {
   if (!condition)
-    throw new Failure(rows ? `${message}\nthe screen:\n${rows.join('\n')}` : message);
+    throw new Failure(message);
 }
 
-// Rows that follow one another on the screen, from the bottom up.
-function showsInOrder(rows, wanted) {
-  for (let i = rows.length - wanted.length; i >= 0; i--)
-    if (wanted.every((row, j) => rows[i + j] === row))
-      return true;
-  return false;
+function skip(message) {
+  console.log(`skipped: ${message}`);
+  process.exit(0);
 }
 
-// Waits until the screen has changed from before and its last row matches pattern;
-// gives the rows then.
-async function screenAfter(page, before, pattern) {
-  const handle = await page.waitForFunction((selector, beforeText, source) => {
-    const rows = [...document.querySelectorAll(selector)].map(
-      (row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd());
-    if (rows.join('\n') === beforeText)
-      return false;
-    const last = rows.filter((row) => row !== '').pop() ?? '';
-    return new RegExp(source).test(last) && rows;
-  }, { polling: 'mutation', timeout: 5000 }, screenRows, before.join('\n'), pattern)
-    .catch(async (error) => {
-      throw new Failure(`${error.message}: waiting for /${pattern}/\nthe screen:\n` +
-                        (await page.evaluate(rowsIn, screenRows)).join('\n'));
-    });
-  return handle.jsonValue();
+// ---- What the page shows, read inside the page ----
+
+// Kept free of outer names: it is sent into the page as source.
+function pageState() {
+  const spans = [...document.querySelectorAll('#transcript > span')];
+  const text = (kind) => spans.filter((span) => span.className === kind)
+    .map((span) => span.textContent).join('');
+  const field = document.getElementById('reply');
+  return {
+    out: text('out'),
+    echo: text('echo'),
+    all: document.getElementById('transcript').textContent,
+    nodes: spans.length,
+    status: document.getElementById('status').textContent,
+    fieldShown: !document.getElementById('line').hidden,
+    field: field.value,
+    focused: document.activeElement ? document.activeElement.id : '',
+    problem: document.getElementById('problem').textContent,
+    // Writes of the program that hold more than one problem, which a screen reader
+    // would announce lumped together.
+    lumped: spans.filter((span) => span.className === 'out' &&
+                         (span.textContent.match(/ = /g) ?? []).length > 1).length,
+  };
 }
 
-const screen = (page) => page.evaluate(rowsIn, screenRows);
+const problemAtEnd = /(?:^|\n)(?:-?\d+ [*+-] -?\d+ = |x-\(-?\d+\) = -?\d+)\n$/;
+const questionAtEnd = /\nA doni me vazhdu\? \[0=Yes\]\[1=No\]\n$/;
+const waitAtEnd = /\nFaliminderit!\nPress any key to continue \. \. \. $/;
 
-// Types a reply and Enter, and waits for what the program shows next.
-async function reply(page, rows, text, next = anyProblem) {
-  await page.keyboard.type(text + '\n');
-  return screenAfter(page, rows, next);
+// Waits until what the page shows meets a condition; gives it then.
+async function until(page, what, condition, timeout = 5000) {
+  const deadline = Date.now() + timeout;
+  let state;
+  for (;;) {
+    state = await page.eval(pageState);
+    if (condition(state))
+      return state;
+    if (Date.now() > deadline)
+      throw new Failure(`waiting for ${what}; the transcript ends:\n` +
+                        JSON.stringify(state.all.slice(-300)) + `\nstatus: "${state.status}"`);
+    await sleep(15);
+  }
 }
 
-// What the terminal is given when text is pasted into it: all of it at once.
-async function paste(page, text) {
-  if (firefox)
-    return page.keyboard.type(text);
-  await page.$eval('.xterm-helper-textarea', (textarea, pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
-                                                         cancelable: true }));
-  }, text);
+// The program's output grown since before and ending as pattern says.
+const after = (page, before, pattern, what) => until(page, what,
+  (state) => state.out.length > before.out.length && pattern.test(state.out));
+const nextProblem = (page, before) => after(page, before, problemAtEnd, 'the next problem');
+
+// What one run was given, to rebuild the dialogue it must print: the reply to each
+// question in order, and each line handed over as the transcript must echo it.
+function newRecord() {
+  return { replies: [], lines: '' };
 }
 
-async function ctrlD(page) {
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyD');
-  await page.keyboard.up('Control');
+function checkDialogue(state, record, end) {
+  const expected = expectedOutput(state.out, record.replies, end);
+  if (expected !== state.out) {
+    let at = 0;
+    while (expected[at] === state.out[at])
+      at++;
+    throw new Failure(`the program's output differs at byte ${at}:\n` +
+                      `expected ${JSON.stringify(expected.slice(at - 60, at + 60))}\n` +
+                      `shown    ${JSON.stringify(state.out.slice(at - 60, at + 60))}`);
+  }
+  check(state.lumped === 0, `${state.lumped} nodes of the log hold more than one problem`);
+  check(state.echo === record.lines,
+        `the echoed lines differ:\n${JSON.stringify(state.echo.slice(-200))}\n` +
+        `${JSON.stringify(record.lines.slice(-200))}`);
 }
 
-const ended = (page) => page.$eval('#status', (status) => status.textContent);
+// ---- Scenarios every engine runs ----
 
-async function waitForEnded(page) {
-  await page.waitForFunction(() => document.getElementById('status').textContent !== '',
-                             { timeout: 5000 })
-    .catch(async () => {
-      throw new Failure(`the page does not say the program has ended\nthe screen:\n${
-        (await screen(page)).join('\n')}`);
-    });
-  const again = await page.$eval('#again', (button) => !button.hidden);
-  check(again, 'no button to start again');
-  return ended(page);
-}
-
-// ---- Scenarios ----
-
-// The first problem of a run: the head of exercise 1 over a multiplication, on the
-// screen and in the rows given to assistive technology, with the terminal focused.
+// The first problem of a run: the head of exercise 1 over a multiplication, the
+// field focused and described by the problem, and nothing more.
 async function firstProblem(page) {
-  const rows = await screenAfter(page, [], anyProblem);
-  check(showsInOrder(rows, ['1.Zgjidhe :']) && problemPattern.test(lastRow(rows)),
-        'the run does not begin with exercise 1', rows);
-  check(rows.filter((row) => row !== '').length === 2, 'more than the first problem', rows);
-  const focused = await page.evaluate(
-    () => document.activeElement.classList.contains('xterm-helper-textarea'));
-  check(focused, 'the terminal does not have the focus');
-  // xterm.js fills those rows a moment after the screen's.
-  const shown = rows.filter((row) => row !== '').join('\n');
-  await page.waitForFunction((selector, text) => [...document.querySelectorAll(selector)]
-    .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).join('\n').includes(text),
-  { polling: 'mutation', timeout: 5000 }, readerRows, shown)
-    .catch(() => { throw new Failure('the rows for assistive technology do not show the first problem'); });
-  return rows;
+  const state = await until(page, 'the first problem',
+    (s) => /^1\.Zgjidhe :\n-?\d+ \* -?\d+ = \n$/.test(s.out));
+  check(state.focused === 'reply', `the field does not have the focus (${state.focused})`);
+  check(state.problem === state.out.split('\n')[1].trim(),
+        `the field is described by "${state.problem}"`);
+  return state;
+}
+
+// Types a reply and Enter; checks it is echoed right below its problem.
+async function reply(page, before, record, text, pattern = problemAtEnd) {
+  await page.type(text + '\n');
+  record.replies.push(text);
+  record.lines += text + '\n';
+  const state = await after(page, before, pattern, `what follows the reply "${text}"`);
+  check(state.all.startsWith(before.all + text + '\n'),
+        `the reply "${text}" is not echoed below its problem`);
+  return state;
 }
 
 // A quiz answered right and wrong by turns. One right reply is typed over a wrong
-// start and put right with Backspace (Backspace at an empty line first, which must
-// not touch the problem); one wrong reply is a word.
-async function quizByTurns(page, rows) {
-  let right = 0;
+// start and put right with Backspace (Backspace in an empty field first); one
+// wrong reply is a word.
+async function quizByTurns(page, state, record) {
   for (let n = 0; n < 32; n++) {
-    const problem = lastRow(rows);
-    const answer = rightReply(problem);
+    const answer = rightReply(state.out);
     let text = String(n % 2 === 0 ? answer : answer + 1);
-    if (n % 2 === 0)
-      right++;
     if (n === 1)
       text = 'abc';
     if (n === 2) {
-      await page.keyboard.press('Backspace');
-      await page.keyboard.type('77');
-      await page.keyboard.press('Backspace');
-      await page.keyboard.press('Backspace');
+      await page.press('Backspace');
+      await page.type('77');
+      await page.press('Backspace');
+      await page.press('Backspace');
     }
-    rows = await reply(page, rows, text, n === 31 ? endOfQuiz : anyProblem);
-    check(showsInOrder(rows, [problem, text]), `the reply ${text} is not echoed below its problem`, rows);
+    state = await reply(page, state, record, text, n === 31 ? questionAtEnd : problemAtEnd);
     if (n % 4 === 3 && n !== 31)
-      check(showsInOrder(rows, [text, `${(n + 1) / 4 + 1}.Zgjidhe :`, lastRow(rows)]),
-            'the next exercise is not numbered on', rows);
+      check(state.out.endsWith(`\n${(n + 1) / 4 + 1}.Zgjidhe :\n` + state.out.split('\n').at(-2) + '\n'),
+            'the next exercise is not numbered on');
   }
-  check(showsInOrder(rows, ['E sakte :', String(right), question]),
-        `the score is not ${right}`, rows);
-  return rows;
+  check(state.out.endsWith('\nE sakte :\n16\nA doni me vazhdu? [0=Yes][1=No]\n'),
+        'the score is not 16');
+  return state;
 }
 
-// 0 goes on: a new quiz numbered from 1. Its first exercise is answered in one
-// pasted line of four replies (the multiplication right, the three others 99, never
-// right), its second by typing ahead (the multiplication right and the addition 99
-// typed at once), the subtraction after them in a pasted line of 5000 spaces and
-// the right reply; the rest right. The score is 28.
-async function secondQuiz(page, rows) {
-  rows = await reply(page, rows, '0');
-  check(showsInOrder(rows, [question, '0', '', '1.Zgjidhe :', lastRow(rows)]),
-        'the new quiz does not begin with exercise 1', rows);
+// What a paste of text gives the field, all at once. Firefox gives a script's
+// paste event no clipboard data unless the event is given it.
+function pasteInto(text) {
+  const field = document.getElementById('reply');
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  const event = new Event('paste', { bubbles: true, cancelable: true });
+  Object.defineProperty(event, 'clipboardData', { value: data });
+  if (field.dispatchEvent(event))
+    field.setRangeText(text.replace(/[\r\n]/g, ''), field.selectionStart, field.selectionEnd, 'end');
+}
 
-  const multiplication = lastRow(rows);
-  const pasted = `${rightReply(multiplication)} 99 99 99`;
-  await paste(page, pasted + '\n');
-  rows = await screenAfter(page, rows, problemPattern.source);
-  const at = rows.lastIndexOf(pasted);
-  check(at > 0 && rows[at - 1] === multiplication && rows[at + 1] === '' &&
-        problemPattern.test(rows[at + 2]) && rows[at + 3] === '' &&
-        problemPattern.test(rows[at + 4]) && rows[at + 5] === '' &&
-        equationPattern.test(rows[at + 6]) && rows[at + 7] === '2.Zgjidhe :' &&
-        rows[at + 8] === lastRow(rows),
-        'the pasted line did not answer the whole exercise', rows);
+// 0 goes on: a new quiz numbered from 1. Its first exercise is answered by one
+// pasted block of four lines (the multiplication right, the three others 99,
+// never right), its second by typing ahead (the multiplication right and the
+// addition 99 typed at once), the subtraction after them in a pasted line of 5000
+// spaces and the right reply, longer than one read of the program; the rest right.
+// The score is 28.
+async function secondQuiz(page, state, record) {
+  state = await reply(page, state, record, '0');
+  check(state.out.endsWith('\n1.Zgjidhe :\n' + state.out.split('\n').at(-2) + '\n'),
+        'the new quiz does not begin with exercise 1');
 
-  await page.keyboard.type(`${rightReply(lastRow(rows))}\n99\n`);
-  rows = await screenAfter(page, rows, problemPattern.source + '|' + equationPattern.source);
-  // Both replies were taken when the subtraction shows.
-  while (!/ - /.test(lastRow(rows)))
-    rows = await screenAfter(page, rows, anyProblem);
-  // A line longer than one read of the program takes (4 KiB): the rest of it must
-  // wait for the next read, not be lost.
-  await paste(page, ' '.repeat(5000) + rightReply(lastRow(rows)) + '\n');
-  // The spaces echo as nothing to see: what shows the reply taken is the equation.
-  rows = await screenAfter(page, rows, equationPattern.source);
+  const block = [String(rightReply(state.out)), '99', '99', '99'];
+  await page.eval(pasteInto, block.join('\n') + '\n');
+  record.replies.push(...block);
+  record.lines += block.map((text) => text + '\n').join('');
+  state = await until(page, 'exercise 2 after the pasted block',
+    (s) => /\n2\.Zgjidhe :\n-?\d+ \* -?\d+ = \n$/.test(s.out));
+
+  const ahead = [String(rightReply(state.out)), '99'];
+  await page.type(ahead.map((text) => text + '\n').join(''));
+  record.replies.push(...ahead);
+  record.lines += ahead.map((text) => text + '\n').join('');
+  state = await until(page, 'the subtraction after the replies typed ahead',
+    (s) => / - -?\d+ = \n$/.test(s.out));
+
+  const long = ' '.repeat(5000) + rightReply(state.out);
+  await page.eval(pasteInto, long + '\n');
+  record.replies.push(long);
+  record.lines += long + '\n';
+  state = await until(page, 'the equation after the long line', (s) => /\nx-\(.*\n$/.test(s.out));
   for (let n = 7; n < 32; n++)
-    rows = await reply(page, rows, String(rightReply(lastRow(rows))),
-                       n === 31 ? endOfQuiz : anyProblem);
-  check(showsInOrder(rows, ['E sakte :', '28', question]), 'the score is not 28', rows);
-  return rows;
+    state = await reply(page, state, record, String(rightReply(state.out)),
+                        n === 31 ? questionAtEnd : problemAtEnd);
+  check(state.out.endsWith('\nE sakte :\n28\nA doni me vazhdu? [0=Yes][1=No]\n'),
+        'the score is not 28');
+  return state;
 }
 
-// 1 ends the run: the farewell, and the wait, which one key (not Enter) ends.
-async function farewellAndKey(page, rows) {
-  rows = await reply(page, rows, '1', `^${pressAnyKey.replace(/\./g, '\\.')}$`);
-  check(showsInOrder(rows, [question, '1', '', 'Faliminderit!', pressAnyKey]),
-        'no farewell and wait after 1', rows);
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  check(await ended(page) === '', 'the run ended without a key');
-  await page.keyboard.press('KeyK');
-  const text = await waitForEnded(page);
-  check(text === 'Programi mbaroi.', `the page says "${text}" at the end`);
-  rows = await screen(page);
-  check(lastRow(rows) === pressAnyKey, 'the key was echoed', rows);
+// 1 ends the run: the farewell and the wait, exactly, which one key (not Enter)
+// ends, unechoed. Then the whole output is the dialogue, byte for byte.
+async function farewellAndKey(page, state, record) {
+  state = await reply(page, state, record, '1', waitAtEnd);
+  await sleep(300);
+  check((await page.eval(pageState)).status === '', 'the run ended without a key');
+  await page.press('k');
+  state = await until(page, 'the end of the run', (s) => s.status !== '');
+  check(state.status === 'Programi mbaroi.', `the page says "${state.status}" at the end`);
+  check(state.all.endsWith('Press any key to continue . . . \n'), 'the key was echoed');
+  checkDialogue(state, record, 'key');
+  check(!state.fieldShown, 'the field is still there after the end');
+  return state;
 }
 
-// With the keyboard alone: Tab leaves the terminal for the button, Enter starts
-// again, and Ctrl-D at the first problem ends input: the farewell without the wait.
+// With the keyboard alone: the focus is on "Fillo përsëri" after the end; Enter
+// starts again, and Ctrl-D at the first problem ends input: the farewell without
+// the wait.
 async function againAndCtrlD(page) {
-  await page.keyboard.press('Tab');
-  const onButton = await page.evaluate(() => document.activeElement.id === 'again');
-  check(onButton, 'Tab does not lead from the terminal to the button');
-  await page.keyboard.press('Enter');
-  const rows = await firstProblem(page);
-  check(await ended(page) === '', 'the page still says the program has ended');
-  await ctrlD(page);
-  const text = await waitForEnded(page);
-  check(text === 'Programi mbaroi.', `the page says "${text}" at the end`);
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(
-    () => requestAnimationFrame(resolve))));
-  const after = await screen(page);
-  check(showsInOrder(after, [lastRow(rows), 'Faliminderit!']) && lastRow(after) === 'Faliminderit!',
-        'Ctrl-D did not give the farewell alone', after);
+  let state = await page.eval(pageState);
+  check(state.focused === 'again', `after the end the focus is on "${state.focused}"`);
+  await page.press('Enter');
+  state = await firstProblem(page);
+  check(state.status === '', 'the page still says the program has ended');
+  await page.ctrlD();
+  state = await until(page, 'the end after Ctrl-D', (s) => s.status !== '');
+  check(state.status === 'Programi mbaroi.', `the page says "${state.status}" after Ctrl-D`);
+  checkDialogue(state, newRecord(), 'eof');
 }
 
-// ---- The browser and the servers ----
-
-function onPath(names) {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter))
-    for (const name of names) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch {}
-    }
-  throw new Failure(`none of ${names.join(', ')} on PATH`);
+// Started again in the middle of a quiz, through the keyboard: Tab leads from the
+// field to the keypad's toggle and then to "Fillo përsëri".
+async function againMidQuiz(page) {
+  await page.press('Enter');
+  let state = await firstProblem(page);
+  const record = newRecord();
+  for (let n = 0; n < 3; n++)
+    state = await reply(page, state, record, String(rightReply(state.out)));
+  await page.press('Tab');
+  check((await page.eval(pageState)).focused === 'keys', 'Tab does not lead to the keypad toggle');
+  await page.press('Tab');
+  check((await page.eval(pageState)).focused === 'again', 'Tab does not lead to "Fillo përsëri"');
+  await page.press('Enter');
+  state = await until(page, 'a new run', (s) => s.nodes === 1 && s.out.startsWith('1.Zgjidhe'));
+  await page.eval(() => document.getElementById('reply').focus());
+  state = await firstProblem(page);
+  state = await reply(page, state, newRecord(), String(rightReply(state.out)));
 }
 
-// python3's http.server on a free port of 127.0.0.1; resolves to its address once it
-// listens.
-function serve(folder) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
-                                   '--directory', folder, '0'],
-                       { stdio: ['ignore', 'pipe', 'pipe'] });
-  const listening = new Promise((resolve, reject) => {
-    let said = '';
-    server.stdout.on('data', (data) => {
-      said += data;
-      const match = / port (\d+) /.exec(said);
-      if (match)
-        resolve(`http://127.0.0.1:${match[1]}/`);
-    });
-    server.on('exit', (code) => reject(new Failure(`http.server ended (${code})`)));
+async function everyEngine(page, url) {
+  await page.goto(url);
+  let state = await firstProblem(page);
+  const record = newRecord();
+  state = await quizByTurns(page, state, record);
+  state = await secondQuiz(page, state, record);
+  await farewellAndKey(page, state, record);
+  await againAndCtrlD(page);
+  await againMidQuiz(page);
+}
+
+// ---- The engines ----
+
+function onPath(name) {
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    const file = path.join(dir, name);
+    try {
+      fs.accessSync(file, fs.constants.X_OK);
+      return file;
+    } catch {}
+  }
+  return null;
+}
+
+function packageFile(pkg, pattern) {
+  try {
+    return execFileSync('dpkg', ['-L', pkg], { encoding: 'utf8' }).split('\n')
+      .find((file) => pattern.test(file)) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+const puppeteerPage = (page) => ({
+  raw: page,
+  eval: (fn, ...args) => page.evaluate(fn, ...args),
+  type: (text) => page.keyboard.type(text),
+  press: (key) => page.keyboard.press(key === 'k' ? 'KeyK' : key),
+  ctrlD: async () => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyD');
+    await page.keyboard.up('Control');
+  },
+  goto: (url) => page.goto(url),
+  screenshot: (file) => page.screenshot({ path: file }),
+});
+
+// The page's problems and its requests, for every engine puppeteer drives.
+function watch(page, problems, requests) {
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn')
+      problems.push(`console ${message.type()}: ${message.text()}`);
   });
-  server.stderr.resume();
-  return { server, listening };
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400)
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-browser-'));
-  const { server, listening } = serve(pageFolder);
+async function withPuppeteer(run) {
+  const require = createRequire(import.meta.url);
+  const puppeteer = (await import(require.resolve('puppeteer-core'))).default;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zgjidhe-${engine}-`));
   let browser;
   try {
-    const base = await listening;
-    const fileBase = pathToFileURL(pageFolder + '/').href;
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                  '--disable-background-networking', '--disable-component-update',
-                  '--disable-sync', `--user-data-dir=${profile}`,
-                  // Anything but the page's own server finds no host.
-                  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'];
-    if (process.getuid?.() === 0)
-      args.push('--no-sandbox');
-    browser = firefox ? await puppeteer.launch({
-      browser: 'firefox',
-      executablePath: onPath(['firefox-esr', 'firefox']),
-      userDataDir: profile,
-      headless: true,
-    }) : await puppeteer.launch({
-      executablePath: onPath(['chromium', 'chromium-browser']),
-      ignoreDefaultArgs: true,
-      args: [...args, 'about:blank'],
-      pipe: true,
-    });
-
-    const problems = [];
-    const requests = [];
-    async function open(url, viewport) {
-      const page = await browser.newPage();
-      await page.setViewport(viewport);
-      page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-      page.on('console', (message) => {
-        if (message.type() === 'error' || message.type() === 'warn')
-          problems.push(`console ${message.type()}: ${message.text()}`);
-      });
-      page.on('request', (request) => requests.push(request.url()));
-      page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-      page.on('response', (response) => {
-        if (response.status() >= 400)
-          problems.push(`HTTP ${response.status()}: ${response.url()}`);
-      });
-      // When the first problem reaches the screen, from the start of the page's load.
-      await page.evaluateOnNewDocument(() => {
-        new MutationObserver((changes, observer) => {
-          const rows = document.querySelectorAll('.xterm-rows > div');
-          if ([...rows].some((row) => / \* .* =/.test(row.textContent))) {
-            window.firstProblemAt = performance.now();
-            observer.disconnect();
-          }
-        }).observe(document, { childList: true, subtree: true, characterData: true });
-      });
-      await page.goto(url);
-      return page;
+    if (engine === 'chromium') {
+      const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                    '--disable-background-networking', '--disable-component-update',
+                    '--disable-sync', `--user-data-dir=${profile}`,
+                    // Anything but the page's own server finds no host.
+                    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'];
+      if (process.getuid?.() === 0)
+        args.push('--no-sandbox');
+      browser = await puppeteer.launch({ executablePath: chromium, ignoreDefaultArgs: true,
+                                         args: [...args, 'about:blank'], pipe: true,
+                                         protocolTimeout: 30000 });
+    } else {
+      browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefox,
+                                         userDataDir: profile, headless: true,
+                                         protocolTimeout: 30000 });
     }
-    const desktop = { width: 1024, height: 768 };
-
-    // When the first problem reached the screen: from the start of the page's load,
-    // and after its load event.
-    const firstProblemTime = (page) => page.evaluate(() => {
-      const load = performance.getEntriesByType('navigation')[0].loadEventEnd;
-      return { fromStart: window.firstProblemAt, afterLoad: window.firstProblemAt - load };
-    });
-    const timings = {};
-    for (const [origin, url] of [['http', base], ['file', fileBase + 'index.html']]) {
-      const page = await open(url, desktop);
-      let rows = await firstProblem(page);
-      timings[origin] = { first: await firstProblemTime(page), again: [] };
-      rows = await quizByTurns(page, rows);
-      rows = await secondQuiz(page, rows);
-      await farewellAndKey(page, rows);
-      if (origin === 'http')
-        await page.screenshot({ path: path.join(outputFolder, 'zgjidhe-web.png') });
-      await againAndCtrlD(page);
-
-      for (let run = 0; run < 5; run++) {
-        await page.reload();
-        await firstProblem(page);
-        timings[origin].again.push(await firstProblemTime(page));
-      }
-      await page.close();
-      console.log(`${origin}: the scenarios passed`);
-    }
-
-    // At 200 % zoom: a window of 1280 by 720 device pixels shows 640 by 360 CSS
-    // pixels. Nothing scrolls sideways, and the problem waiting for its reply and the
-    // line that tells the end are in sight without scrolling.
-    const zoomed = await open(base, { width: 640, height: 360, deviceScaleFactor: 2 });
-    let rows = await firstProblem(zoomed);
-    for (let n = 0; n < 6; n++)
-      rows = await reply(zoomed, rows, String(rightReply(lastRow(rows))));
-    await ctrlD(zoomed);
-    await waitForEnded(zoomed);
-    const fits = await zoomed.evaluate((selector) => {
-      const rows = [...document.querySelectorAll(selector)];
-      const last = rows.filter((row) => row.textContent.trim() !== '').pop();
-      const inSight = (box) => box.left >= 0 && box.top >= 0 &&
-                               box.right <= innerWidth && box.bottom <= innerHeight;
-      return {
-        sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
-        lastRow: inSight(last.getBoundingClientRect()),
-        status: inSight(document.getElementById('status').getBoundingClientRect()),
-        button: inSight(document.getElementById('again').getBoundingClientRect()),
-      };
-    }, screenRows);
-    await zoomed.screenshot({ path: path.join(outputFolder, 'zgjidhe-web-200.png') });
-    check(!fits.sideways, 'the page scrolls sideways at 200 %');
-    check(fits.lastRow && fits.status && fits.button,
-          `at 200 % not in sight: ${JSON.stringify(fits)}`, await screen(zoomed));
-    console.log('200 %: the page fits');
-
-    const local = (url) => url.startsWith(base) || url.startsWith(fileBase) ||
-                           url.startsWith('data:');
-    const away = requests.filter((url) => !local(url));
-    check(away.length === 0, `requests that leave the machine:\n${away.join('\n')}`);
-    check(problems.length === 0, `errors on the page:\n${problems.join('\n')}`);
-    console.log(`${requests.length} requests, all to the page's own folder; no error on the page`);
-
-    // What the page loads, but for xterm.js; the folder also holds xterm's licence.
-    const loaded = new Set(requests.filter((url) => url.startsWith(base))
-      .map((url) => new URL(url).pathname.slice(1) || 'index.html'));
-    let total = 0;
-    for (const file of fs.readdirSync(pageFolder).sort()) {
-      const size = fs.statSync(path.join(pageFolder, file)).size;
-      const counted = loaded.has(file) && file !== 'xterm.js';
-      console.log(`  ${file}: ${size} bytes${loaded.has(file) ? '' : ' (not loaded)'}`);
-      if (counted)
-        total += size;
-    }
-    console.log(`the page without xterm.js: ${total} bytes`);
-    const ms = (value) => value.toFixed(1);
-    const spread = (values) => `median ${ms(median(values))}, ${ms(Math.min(...values))} to ` +
-                               `${ms(Math.max(...values))}`;
-    for (const [origin, { first, again }] of Object.entries(timings)) {
-      console.log(`first problem on screen, ${origin}, ms from the start of loading: ` +
-                  `${ms(first.fromStart)} at the first load; ` +
-                  `${spread(again.map((time) => time.fromStart))} over ${again.length} reloads`);
-      console.log(`  and ms after the load event: ${ms(first.afterLoad)}; ` +
-                  `${spread(again.map((time) => time.afterLoad))}`);
-    }
-    console.log(`screenshots: ${path.join(outputFolder, 'zgjidhe-web.png')}, zgjidhe-web-200.png`);
+    await run(browser);
   } finally {
-    await browser?.close();
-    server.kill();
+    await browser?.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }
 
-main().catch((error) => {
+// WebKitWebDriver started here, in a process group of its own, so that it and the
+// MiniBrowser it starts end with the test, whatever happens to the session.
+async function withWebKit(run) {
+  const { Builder, Key } = await import(createRequire(import.meta.url).resolve('selenium-webdriver'));
+  const port = 40000 + (process.pid % 20000);
+  const driverProcess = spawn(webkitDriver, [`--port=${port}`, '--host=127.0.0.1'],
+                              { stdio: 'ignore', detached: true });
+  const end = () => {
+    try {
+      process.kill(-driverProcess.pid, 'SIGTERM');
+    } catch {}
+  };
+  process.on('exit', end);
+  let driver;
+  try {
+    await sleep(300);
+    const capabilities = {
+      browserName: 'MiniBrowser',
+      'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+    };
+    const session = new Builder().usingServer(`http://127.0.0.1:${port}/`)
+      .withCapabilities(capabilities).build();
+    // Without a display the request for a session hangs rather than fails.
+    driver = await Promise.race([session, sleep(30000).then(() => null)]);
+    check(driver, 'WebKitWebDriver gave no session within 30 s (is there a display?)');
+    await driver.manage().setTimeouts({ script: 10000, pageLoad: 20000 });
+    await driver.manage().window().setRect({ width: 1024, height: 768 });
+    const keys = { Backspace: Key.BACK_SPACE, Enter: Key.ENTER, Tab: Key.TAB, k: 'k' };
+    const page = {
+      eval: (fn, ...args) => driver.executeScript(`return (${fn}).apply(null, arguments)`, ...args),
+      type: (text) => driver.actions().sendKeys(...text.replace(/\n/g, Key.ENTER)).perform(),
+      press: (key) => driver.actions().sendKeys(keys[key]).perform(),
+      ctrlD: () => driver.actions().keyDown(Key.CONTROL).sendKeys('d').keyUp(Key.CONTROL).perform(),
+      goto: (url) => driver.get(url),
+      screenshot: async (file) => fs.writeFileSync(file, await driver.takeScreenshot(), 'base64'),
+    };
+    await run(page);
+  } finally {
+    await driver?.quit().catch(() => {});
+    end();
+  }
+}
+
+// ---- Which engine, and what it needs ----
+
+let chromium, firefox, webkitDriver, miniBrowser;
+if (engine === 'chromium') {
+  chromium = onPath('chromium');
+  if (!chromium)
+    skip('chromium is not installed (apt-get install chromium)');
+} else if (engine === 'firefox') {
+  // The real binary: Debian's firefox-esr on PATH is a script around it.
+  firefox = packageFile('firefox-esr', /lib\/firefox-esr\/firefox-esr$/);
+  if (!firefox)
+    skip('firefox-esr is not installed (apt-get install firefox-esr)');
+} else {
+  webkitDriver = onPath('WebKitWebDriver');
+  miniBrowser = packageFile('libwebkit2gtk-4.1-0', /\/MiniBrowser$/);
+  if (!webkitDriver || !miniBrowser)
+    skip('WebKitGTK\'s driver is not installed (apt-get install webkit2gtk-driver)');
+  // MiniBrowser has no headless mode: it needs a display, a virtual one here.
+  if (!process.env.DISPLAY) {
+    if (!onPath('xvfb-run') || !onPath('xauth'))
+      skip('there is no display, and no xvfb-run to make one (apt-get install xvfb xauth)');
+    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', process.execPath,
+                                     fileURLToPath(import.meta.url), ...process.argv.slice(2)],
+                        { stdio: 'inherit' });
+    child.on('exit', (code, signal) => process.exit(code ?? (signal ? 1 : 0)));
+    await new Promise(() => {});
+  }
+}
+
+// ---- The run ----
+
+async function main() {
+  const server = await serve(pageFolder);
+  const fileUrl = pathToFileURL(pageFolder + '/').href + 'index.html';
+  // The page's own servers (the offline test has one of its own), its folder.
+  const local = (url) => url.startsWith('http://127.0.0.1:') || url.startsWith(fileUrl.replace(/index\.html$/, '')) ||
+                         url.startsWith('data:') || url === 'about:blank';
+  try {
+    if (engine === 'webkit') {
+      await withWebKit(async (page) => {
+        for (const url of [server.url, fileUrl]) {
+          await everyEngine(page, url);
+          const away = (await page.eval(() => performance.getEntriesByType('resource')
+            .map((entry) => entry.name))).filter((name) => !local(name));
+          check(away.length === 0, `requests that leave the machine:\n${away.join('\n')}`);
+          console.log(`${url.slice(0, 4)}: the scenarios passed`);
+        }
+        await page.screenshot(path.join(outputFolder, 'zgjidhe-web-webkit.png'));
+      });
+    } else {
+      await withPuppeteer(async (browser) => {
+        const problems = [];
+        const requests = [];
+        const open = async (viewport) => {
+          const raw = await browser.newPage();
+          watch(raw, problems, requests);
+          if (viewport)
+            await raw.setViewport(viewport);
+          return puppeteerPage(raw);
+        };
+        for (const url of [server.url, fileUrl]) {
+          const page = await open({ width: 1024, height: 768 });
+          await everyEngine(page, url);
+          if (url === server.url)
+            await page.screenshot(path.join(outputFolder, `zgjidhe-web-${engine}.png`));
+          await page.raw.close();
+          console.log(`${url.slice(0, 4)}: the scenarios passed`);
+        }
+        if (engine === 'chromium') {
+          const { chromiumOnly } = await import('./chromium_test.mjs');
+          await chromiumOnly({ browser, open, server, pageFolder, outputFolder, problems,
+                               until, after, nextProblem, pageState, checkDialogue,
+                               newRecord, firstProblem, reply, questionAtEnd, waitAtEnd });
+        }
+        const away = requests.filter((url) => !local(url));
+        check(away.length === 0, `requests that leave the machine:\n${away.join('\n')}`);
+        check(problems.length === 0, `errors on the page:\n${problems.join('\n')}`);
+        console.log(`${requests.length} requests, all to the page's own folder; no error on the page`);
+      });
+    }
+  } finally {
+    await server.close();
+  }
+  console.log(`${engine}: passed`);
+}
+
+main().then(() => process.exit(0), (error) => {
   console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
   process.exit(1);
 });

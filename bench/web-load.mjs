@@ -1,0 +1,144 @@
+// How soon a learner sees the web page's first problem, cold, on slow networks and a
+// slow machine: Debian's chromium through puppeteer-core (web/'s npm packages), the
+// network and CPU throttled by the DevTools protocol, the HTTP cache off, from a
+// server on 127.0.0.1 that does not compress (web/test/serve.mjs). Each load is a
+// fresh tab; the time is from the start of the navigation to the first animation
+// frame after the first problem is in the transcript, when it is painted.
+//
+//   node bench/web-load.mjs [PAGE_FOLDER] [RUNS]   # build/web/web/page, 7 runs
+//
+// Scenarios: 400 kbit/s with 400 ms round trips, 10 Mbit/s with 40 ms, and offline
+// after one visit (the service worker's cache), each with the CPU 4 times slower;
+// and unthrottled, for comparison. It prints the median, the fastest and the
+// slowest of the runs, and what was loaded by the first problem; and the same for
+// the floor (web-floor.html), a page that shows the first problem as text and does
+// nothing else: what any page costs this browser.
+// MIT licence, Copyright (c) 2026 the zgjidhe authors.
+
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../web/test/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const folder = path.resolve(process.argv[2] ?? path.join(here, '../build/web/web/page'));
+const runs = Number(process.argv[3] ?? 7);
+const require = createRequire(path.join(here, '../web/package.json'));
+const puppeteer = (await import(require.resolve('puppeteer-core'))).default;
+
+const kbit = (n) => (n * 1000) / 8;
+const scenarios = [
+  { name: '400 kbit/s, 400 ms, CPU 4x', network: { latency: 400, down: kbit(400) }, cpu: 4 },
+  { name: '10 Mbit/s, 40 ms, CPU 4x', network: { latency: 40, down: kbit(10000) }, cpu: 4 },
+  { name: 'unthrottled', cpu: 1 },
+  { name: 'offline after one visit, CPU 4x', offline: true, cpu: 4 },
+];
+
+// Put into the page before any of its scripts: the moment the first problem is
+// painted, and what had been loaded by then.
+function watchFirstProblem() {
+  new MutationObserver((changes, observer) => {
+    if (document.body && / \* -?\d+ = /.test(document.body.textContent)) {
+      observer.disconnect();
+      requestAnimationFrame((frame) => {
+        window.firstProblem = {
+          at: frame,
+          // Those loaded by then: a resource's entry comes when it has loaded.
+          loaded: [performance.getEntriesByType('navigation')[0],
+                   ...performance.getEntriesByType('resource')]
+            .map((entry) => ({ name: entry.name, bytes: entry.encodedBodySize,
+                               transfer: entry.transferSize })),
+        };
+      });
+    }
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
+async function load(context, url, scenario) {
+  const page = await context.newPage();
+  await page.setCacheEnabled(false);
+  if (scenario.network)
+    await page.emulateNetworkConditions({ latency: scenario.network.latency,
+                                          download: scenario.network.down,
+                                          upload: scenario.network.down });
+  if (scenario.offline)
+    await page.setOfflineMode(true);
+  await page.emulateCPUThrottling(scenario.cpu);
+  await page.evaluateOnNewDocument(watchFirstProblem);
+  await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 60000 });
+  await page.waitForFunction(() => window.firstProblem, { timeout: 60000, polling: 50 });
+  const result = await page.evaluate(() => window.firstProblem);
+  await page.close();
+  return result;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-bench-'));
+  const server = await serve(folder);
+  const floor = await serve(here);
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', `--user-data-dir=${profile}`, 'about:blank'];
+  if (process.getuid?.() === 0)
+    args.unshift('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', pipe: true,
+                                           ignoreDefaultArgs: true, args });
+  try {
+    console.log(`${(await browser.version())}, ${runs} runs each, ${os.cpus().length} cores`);
+    // Each cold load in a browser context of its own, with no service worker and
+    // nothing cached; the offline loads in one that was visited once, whose
+    // service worker then answers.
+    for (const scenario of scenarios) {
+      let visited = null;
+      if (scenario.offline) {
+        visited = await browser.createBrowserContext();
+        const page = await visited.newPage();
+        await page.goto(server.url);
+        await page.evaluate(async () => {
+          await navigator.serviceWorker.ready;
+          while (!navigator.serviceWorker.controller)
+            await new Promise((resolve) => setTimeout(resolve, 20));
+        });
+        await page.close();
+      }
+      const times = [];
+      let loaded;
+      for (let run = 0; run < runs; run++) {
+        const context = visited ?? await browser.createBrowserContext();
+        const result = await load(context, server.url, scenario);
+        if (!visited)
+          await context.close();
+        times.push(result.at);
+        loaded = result.loaded;
+      }
+      await visited?.close();
+      const floorTimes = [];
+      for (let run = 0; !scenario.offline && run < runs; run++) {
+        const context = await browser.createBrowserContext();
+        floorTimes.push((await load(context, `${floor.url}web-floor.html`, scenario)).at);
+        await context.close();
+      }
+      const files = loaded.map((entry) => `${new URL(entry.name).pathname.slice(1) || 'index.html'} ${entry.bytes}`);
+      const bytes = loaded.reduce((sum, entry) => sum + entry.bytes, 0);
+      const sent = loaded.reduce((sum, entry) => sum + entry.transfer, 0);
+      console.log(`${scenario.name.padEnd(34)} median ${median(times).toFixed(0).padStart(5)} ms, ` +
+                  `${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}; ` +
+                  `by the first problem ${bytes} bytes (${sent} over the network): ${files.join(', ')}`);
+      if (floorTimes.length)
+        console.log(`${'  the floor, a page of text alone'.padEnd(34)} median ` +
+                    `${median(floorTimes).toFixed(0).padStart(5)} ms, ` +
+                    `${Math.min(...floorTimes).toFixed(0)} to ${Math.max(...floorTimes).toFixed(0)}`);
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+    await floor.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+await main();

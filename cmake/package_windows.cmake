@@ -1,6 +1,13 @@
-# Windows: the version resource and manifest in zgjidhe.exe, the README.txt and the
-# LICENSE.txt beside it, and the packages: the .zip, and an installer made by NSIS
-# (makensis runs on Linux).
+# Windows: the version resource, icon and manifest in zgjidhe.exe, the README.txt and
+# the LICENSE.txt beside it, and the packages:
+#
+# - zgjidhe-<version>-win64.zip and -win32.zip, the program of each build;
+# - zgjidhe-<version>-x64.msi and -x86.msi, made by wixl (msitools) for Group Policy
+#   and Intune, per machine (cmake/package_msi.cmake, packaging/windows/zgjidhe.wxs);
+# - zgjidhe-<version>-windows.exe, one installer made by NSIS for every Windows, from
+#   the 64-bit build: it holds the 64-bit program and the 32-bit one, taken from the
+#   win32 .zip beside it, so the 32-bit build is packaged first
+#   (packaging/windows/NSIS.template.in).
 if(NOT WIN32)
   return()
 endif()
@@ -8,10 +15,11 @@ endif()
 enable_language(RC)
 set(windows_files ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(ZGJIDHE_MANIFEST ${windows_files}/zgjidhe.manifest)
+set(ZGJIDHE_ICON ${PROJECT_SOURCE_DIR}/packaging/icon/zgjidhe.ico)
 configure_file(${windows_files}/zgjidhe.rc.in ${PROJECT_BINARY_DIR}/zgjidhe.rc @ONLY)
 target_sources(zgjidhe PRIVATE ${PROJECT_BINARY_DIR}/zgjidhe.rc)
 set_property(SOURCE ${PROJECT_BINARY_DIR}/zgjidhe.rc APPEND PROPERTY OBJECT_DEPENDS
-  ${ZGJIDHE_MANIFEST})
+  ${ZGJIDHE_MANIFEST} ${ZGJIDHE_ICON})
 
 # UTF-8 with a byte-order mark, so that Notepad on every Windows reads the Albanian
 # letters right, and "\r\n" line ends.
@@ -24,18 +32,29 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LICENSE.txt CONTENT "${licence}"
   @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
-# zgjidhe-<version>-win64 or -win32, .zip and .exe. The installer puts the program in
-# Program Files\zgjidhe (Program Files (x86) for the 32-bit one on 64-bit Windows),
-# a shortcut "Zgjidhe" in the Start menu, which opens the drill in a console window
-# of its own, and an uninstaller in the list of programs. With /S it asks nothing; a
-# version already there is removed first.
-set(CPACK_GENERATOR ZIP NSIS)
-set(CPACK_PACKAGE_INSTALL_DIRECTORY zgjidhe)
-set(CPACK_PACKAGE_EXECUTABLES zgjidhe Zgjidhe)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_PACKAGE_NAME zgjidhe)
-set(CPACK_NSIS_DISPLAY_NAME zgjidhe)
-set(CPACK_NSIS_INSTALLED_ICON_NAME zgjidhe.exe)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# CPack's External generator runs cmake/package_msi.cmake on the staged files.
+set(CPACK_GENERATOR ZIP External)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_ZGJIDHE_MSI_ARCH x64)
+  list(APPEND CPACK_GENERATOR NSIS)
+else()
+  set(CPACK_ZGJIDHE_MSI_ARCH x86)
+endif()
+# The name of each package, per generator.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_windows_names.cmake)
+# The staged files get the time of the last commit, which the .exe and the .msi
+# keep; the installer's 32-bit program joins them.
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_windows_stage.cmake)
+
+find_program(ZGJIDHE_WIXL wixl)
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/package_msi.cmake)
+set(CPACK_ZGJIDHE_WIXL ${ZGJIDHE_WIXL})
+set(CPACK_ZGJIDHE_WXS ${windows_files}/zgjidhe.wxs)
+set(CPACK_ZGJIDHE_ICON ${ZGJIDHE_ICON})
+
+# The installer is this project's own NSIS script, packaging/windows/NSIS.template.in,
+# which CPack fills in and hands to makensis.
+set(CPACK_MODULE_PATH ${windows_files})
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)

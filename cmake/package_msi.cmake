@@ -1,0 +1,53 @@
+# Run by CPack's External generator on the staged files of a Windows build
+# (CPACK_EXTERNAL_PACKAGE_SCRIPT): the MSI, zgjidhe-<version>-x64.msi or -x86.msi, by
+# wixl from packaging/windows/zgjidhe.wxs. Two builds of one commit give the same
+# bytes: the files carry the commit's time (SOURCE_DATE_EPOCH) from the staging, the
+# codes that name the product and its component are made from the version and the
+# machine, and the package's code and times, which wixl draws at random and takes
+# from the clock, are written over with ones made from the version, the machine and
+# that time.
+if(NOT CPACK_ZGJIDHE_WIXL)
+  message(FATAL_ERROR "wixl is needed for the MSI: install Debian's wixl")
+endif()
+
+set(upgrade_code 27E5EA02-8873-4AEA-9C5F-9E16885995B3)
+set(arch ${CPACK_ZGJIDHE_MSI_ARCH})
+macro(MakeCode variable name)
+  string(UUID ${variable} NAMESPACE ${upgrade_code} NAME "${name}" TYPE SHA1 UPPER)
+endmacro()
+MakeCode(product_code "product ${CPACK_PACKAGE_VERSION} ${arch}")
+MakeCode(component_code "program ${arch}")
+MakeCode(package_code "package ${CPACK_PACKAGE_VERSION} ${arch} $ENV{SOURCE_DATE_EPOCH}")
+if(arch STREQUAL "x64")
+  set(win64 yes)
+  set(program_files ProgramFiles64Folder)
+else()
+  set(win64 no)
+  set(program_files ProgramFilesFolder)
+endif()
+
+# wixl finds the files to pack by names relative to the folder it runs in.
+set(staged ${CPACK_TEMPORARY_DIRECTORY})
+set(msi ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
+file(COPY_FILE ${CPACK_ZGJIDHE_ICON} ${staged}/zgjidhe.ico)
+execute_process(
+  COMMAND ${CPACK_ZGJIDHE_WIXL} --arch ${arch} --output ${msi}
+    --define Version=${CPACK_PACKAGE_VERSION} --define Win64=${win64}
+    --define ProgramFilesFolder=${program_files} --define ProductCode=${product_code}
+    --define ProgramComponent=${component_code} ${CPACK_ZGJIDHE_WXS}
+  WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE ${staged}/zgjidhe.ico)
+
+# The summary information holds the package code, a text of 39 bytes (the GUID in
+# braces and a zero), and the times the package was made and saved, side by side: both are written
+# over with bytes of the same length, so the rest of the file stays as it is.
+execute_process(
+  COMMAND perl -0777 -i -pe [[
+    BEGIN { $code = shift; $time = pack("Q<", ($ENV{SOURCE_DATE_EPOCH} + 11644473600) * 10000000) }
+    $codes = s/\x1e\0\0\0\x27\0\0\0\{[0-9A-F-]{36}\}/\x1e\0\0\0\x27\0\0\0\{$code\}/g;
+    $times = s/\x40\0\0\0(.{8})\x40\0\0\0\1/\x40\0\0\0$time\x40\0\0\0$time/gs;
+    die "not one package code ($codes) and one pair of times ($times)\n"
+      unless $codes == 1 && $times == 1;
+  ]] ${package_code} ${msi}
+  COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_EXTERNAL_BUILT_PACKAGES ${msi})

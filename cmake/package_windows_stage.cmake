@@ -1,0 +1,26 @@
+# Run by CPack once the files of a Windows package are staged
+# (CPACK_PRE_BUILD_SCRIPTS). The installer gets the 32-bit program as well, the one
+# of the win32 .zip beside it, as x86/zgjidhe.exe. Then every staged file gets the
+# time of the last commit, since makensis keeps the times of the files it packs and
+# wixl those of the files in its cabinet.
+if(CPACK_GENERATOR STREQUAL "NSIS")
+  set(zip ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-win32.zip)
+  if(NOT EXISTS ${zip})
+    message(FATAL_ERROR "The installer holds the 32-bit program of ${zip}: make it first, "
+                        "cmake --workflow --preset package-windows32")
+  endif()
+  set(unpacked ${CPACK_TOPLEVEL_DIRECTORY}/win32)
+  file(REMOVE_RECURSE ${unpacked})
+  file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${unpacked})
+  file(GLOB program32 ${unpacked}/*/zgjidhe.exe)
+  file(COPY ${program32} DESTINATION ${CPACK_TEMPORARY_DIRECTORY}/x86)
+endif()
+
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  return()
+endif()
+file(GLOB_RECURSE staged ${CPACK_TEMPORARY_DIRECTORY}/*)
+foreach(path IN LISTS staged)
+  execute_process(COMMAND touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${path}
+    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()

@@ -40,15 +40,15 @@ add_custom_target(lint-shell
   COMMAND ${SHELLCHECK} -x ${lint_scripts}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
 
-# The files compiled for this machine; the platform files of other machines and the
-# fuzz target need headers this build does not have.
+# The files compiled for this machine; the platform files of other machines, their
+# tests and the fuzz target need headers this build does not have.
 set(lint_compiled ${lint_sources})
 set(lint_headers ${lint_sources})
 list(FILTER lint_headers INCLUDE REGEX "\\.h$")
 file(GLOB_RECURSE lint_configs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/.clang-tidy
   ${PROJECT_SOURCE_DIR}/tests/.clang-tidy)
 list(FILTER lint_compiled INCLUDE REGEX "\\.cpp$")
-list(FILTER lint_compiled EXCLUDE REGEX "console_(windows|web)\\.cpp$|_fuzz\\.cpp$")
+list(FILTER lint_compiled EXCLUDE REGEX "console_(windows|web)(_test)?\\.cpp$|_fuzz\\.cpp$")
 set(stamps)
 foreach(source IN LISTS lint_compiled)
   file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
@@ -62,11 +62,13 @@ foreach(source IN LISTS lint_compiled)
 endforeach()
 add_custom_target(lint-tidy DEPENDS ${stamps})
 
+# usleep is in every POSIX system the tests run on, and reads plainly in them.
 add_custom_target(lint-cppcheck
   COMMAND ${CPPCHECK} --project=${PROJECT_BINARY_DIR}/compile_commands.json
     --library=googletest --library=posix --std=c++17
     --enable=warning,performance,portability,style --inline-suppr
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm
+    --suppress=usleepCalled:${PROJECT_SOURCE_DIR}/tests/*
     --error-exitcode=1 --quiet
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
 

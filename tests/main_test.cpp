@@ -75,7 +75,7 @@ std::string WrongReply(int right, int index)
 }
 
 // Answers one reply, right or wrong on purpose; returns 1 for a right one.
-int Answer(Session& s, int right, bool beRight, int index)
+int Answer(const Session& s, int right, bool beRight, int index)
 {
     if (right == 0 && !beRight) // -0 would be right
         right = 5;
@@ -268,7 +268,7 @@ TEST(Drill, AReaderThatGoesAwayEndsTheProgramBySigpipe)
 {
     Session s{Start(Program), "", ""};
     ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
-    close(s.child.output);
+    (void)close(s.child.output);
     s.child.output = -1;
     Send(s.child.input, "1\n");
     EXPECT_EQ(WaitForExit(s.child, Patience), 128 + SIGPIPE);
@@ -285,7 +285,7 @@ TEST(Drill, WithSigpipeIgnoredAReaderThatGoesAwayIsAFailure)
         options.ignored = {SIGPIPE};
         Session s{Start(Program, options), "", ""};
         ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
-        close(s.child.output);
+        (void)close(s.child.output);
         s.child.output = -1;
         if (inputEnds)
             CloseInput(s.child);
@@ -305,7 +305,7 @@ TEST(Drill, NonBlockingStreamsLoseNoReplyAndFailNoWrite)
 {
     std::string quiz;
     for (int i = 0; i < 32; ++i)
-        quiz += i % 3 ? "-7\n" : "21 ";
+        quiz += i % 3 != 0 ? "-7\n" : "21 ";
     std::string rest;
     for (int i = 1; i < 300; ++i)
         rest += quiz + (i < 299 ? "0\n" : "1\n");
@@ -339,7 +339,7 @@ TEST(Drill, ANonBlockingTerminalReadSlowlyGetsEveryProblemWhole)
     std::string replies;
     for (int quiz = 0; quiz < 200; ++quiz) {
         for (int i = 0; i < 32; ++i)
-            replies += i % 2 ? "-7\n" : "21\n";
+            replies += i % 2 != 0 ? "-7\n" : "21\n";
         replies += quiz < 199 ? "0\n" : ""; // the last quiz ends at its question
     }
     StartOptions options;
@@ -351,12 +351,14 @@ TEST(Drill, ANonBlockingTerminalReadSlowlyGetsEveryProblemWhole)
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO); // only the program's output comes back
     ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &quiet), 0);
     // The output ends when the program does, with no other holder of the terminal.
-    close(child.terminal);
+    (void)close(child.terminal);
     child.terminal = -1;
 
     // The replies are typed as the terminal takes them, between the slow reads.
     const std::string typed = replies + static_cast<char>(quiet.c_cc[VEOF]);
-    fcntl(child.input, F_SETFL, fcntl(child.input, F_GETFL) | O_NONBLOCK);
+    const int flags = fcntl(child.input, F_GETFL);
+    ASSERT_GE(flags, 0);
+    ASSERT_EQ(fcntl(child.input, F_SETFL, flags | O_NONBLOCK), 0);
     size_t sent = 0;
     std::string output;
     for (;;) {
@@ -414,7 +416,7 @@ TEST(Drill, InputEndingAtAnyByteEndsTheRunThere)
 {
     std::string quiz;
     for (int exercise = 0; exercise < 8; ++exercise)
-        quiz += exercise % 2 ? "-12 +3 007 -10\n" : "21\n-7 x\n 4294967296\n";
+        quiz += exercise % 2 != 0 ? "-12 +3 007 -10\n" : "21\n-7 x\n 4294967296\n";
     const std::string script = quiz + "0\n" + quiz + "1\n";
     for (size_t cut = 0; cut <= script.size(); ++cut) {
         SCOPED_TRACE("input cut after " + std::to_string(cut) + " bytes");
@@ -455,13 +457,15 @@ TEST(Drill, HugeRepliesAndWhiteSpaceTakeNoMoreMemory)
 
     const std::string addition = " \\n" + Operand + " \\+ " + Operand + " = \\n";
     const std::string subtraction = "\\n[^\\n]* - [^\\n]* = \\n";
-    const std::string digits = "1" + std::string(10'000'000, '0') + " 7\n";
+    std::string digits = "1";
+    digits.append(10'000'000, '0');
+    digits += " 7\n";
     std::string blanks;
     for (int line = 0; line < 1'000'000; ++line)
-        blanks += std::string(99, line % 2 ? ' ' : '\t') + "\n";
-    EXPECT_LT(PeakMemoryOnInput(digits, addition + subtraction), baseline + 4 * 1024)
+        blanks += std::string(99, line % 2 != 0 ? ' ' : '\t') + "\n";
+    EXPECT_LT(PeakMemoryOnInput(digits, addition + subtraction), baseline + 4L * 1024)
         << "KiB, against " << baseline << " KiB before any input";
-    EXPECT_LT(PeakMemoryOnInput(blanks + "5\n", addition), baseline + 4 * 1024)
+    EXPECT_LT(PeakMemoryOnInput(blanks + "5\n", addition), baseline + 4L * 1024)
         << "KiB, against " << baseline << " KiB before any input";
 }
 

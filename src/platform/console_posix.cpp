@@ -204,7 +204,7 @@ void InstallHandlers()
         action.sa_handler =
             signalNumber == SIGCONT ? TakeTheModeAgain : PutBackAndTakeTheDefault;
         action.sa_mask = handled;
-        sigaction(signalNumber, &action, nullptr);
+        (void)sigaction(signalNumber, &action, nullptr);
     }
 }
 
@@ -223,7 +223,7 @@ void RestoreDispositions()
 {
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
         if (sigismember(&caught, signalNumber) == 1)
-            sigaction(signalNumber, &given[signalNumber], nullptr);
+            (void)sigaction(signalNumber, &given[signalNumber], nullptr);
 }
 
 // For a signal that ends or stops the process: the settings are put back, and the
@@ -241,13 +241,13 @@ void PutBackAndTakeTheDefault(int signalNumber)
     RestoreDispositions();
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
-    sigaction(signalNumber, &byDefault, nullptr);
-    kill(getpid(), signalNumber); // held until the mask below lets it through
-    sigprocmask(SIG_SETMASK, &givenMask, nullptr);
+    (void)sigaction(signalNumber, &byDefault, nullptr);
+    (void)kill(getpid(), signalNumber); // held until the mask below lets it through
+    (void)sigprocmask(SIG_SETMASK, &givenMask, nullptr);
 
     // Continued after the stop, or the signal did nothing, as SIGTSTP in a process
     // group that no shell looks after.
-    sigprocmask(SIG_BLOCK, &handled, nullptr);
+    (void)sigprocmask(SIG_BLOCK, &handled, nullptr);
     InstallHandlers();
     (void)TakeTheMode();
     errno = savedErrno;
@@ -259,7 +259,7 @@ void PutBackAndTakeTheDefault(int signalNumber)
 void BeginHandling()
 {
     CollectHandled();
-    sigprocmask(SIG_BLOCK, &handled, &givenMask);
+    (void)sigprocmask(SIG_BLOCK, &handled, &givenMask);
     SaveDispositions();
     InstallHandlers();
 }
@@ -267,7 +267,7 @@ void BeginHandling()
 void EndHandling()
 {
     RestoreDispositions();
-    sigprocmask(SIG_SETMASK, &givenMask, nullptr);
+    (void)sigprocmask(SIG_SETMASK, &givenMask, nullptr);
 }
 
 enum class KeyRead {
@@ -299,10 +299,10 @@ KeyRead ReadKeyFromTerminal(int fd)
         EndHandling();
         return KeyRead::NotSetUp;
     }
-    sigprocmask(SIG_SETMASK, &givenMask, nullptr);
+    (void)sigprocmask(SIG_SETMASK, &givenMask, nullptr);
     char key = 0;
-    ReadDescriptor(fd, &key, 1);
-    sigprocmask(SIG_BLOCK, &handled, nullptr);
+    (void)ReadDescriptor(fd, &key, 1);
+    (void)sigprocmask(SIG_BLOCK, &handled, nullptr);
     const bool putBack = PutBack(TCSAFLUSH);
     EndHandling();
     return putBack ? KeyRead::Done : KeyRead::NotPutBack;
@@ -320,7 +320,7 @@ bool WaitForKey(InputBuffer& in, OutputBuffer& out)
     // On a terminal the key is a fresh key press, not the line break still held
     // from the last reply; anywhere else it is the next byte of the input.
     KeyRead key = KeyRead::NotSetUp;
-    if (isatty(in.fd))
+    if (isatty(in.fd) != 0)
         key = ReadKeyFromTerminal(in.fd);
     if (key == KeyRead::NotSetUp) {
         PeekByte(in);

@@ -56,7 +56,7 @@ int Score(const QuizState& quiz)
 
 TEST(Exercise, EachReplyIsJudgedAgainstItsOwnProblem)
 {
-    struct {
+    const struct {
         const char* replies;
         int score;
     } cases[] = {
@@ -97,7 +97,7 @@ TEST(Exercise, AddsToTheScoreOfTheQuiz)
 // that is 0 is right there; a reply that is no number, or too large, never is.
 TEST(Exercise, EqualOperandsSubtractToZero)
 {
-    struct {
+    const struct {
         const char* replies;
         int score;
     } cases[] = {
@@ -118,7 +118,7 @@ TEST(Exercise, EqualOperandsSubtractToZero)
 TEST(Exercise, AReplyThatIsNoNumberIsNeverRight)
 {
     const Operands zeros{0, -5, 0, 0, -3, 3};
-    struct {
+    const struct {
         const char* replies;
         int score;
     } cases[] = {
@@ -138,7 +138,7 @@ TEST(Exercise, AReplyThatIsNoNumberIsNeverRight)
 // Input that ends part way leaves the quiz as it was, and nothing more is asked.
 TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
 {
-    struct {
+    const struct {
         const char* replies;
         const char* lastText;
     } cases[] = {
@@ -193,9 +193,12 @@ TEST(RunExercise, PosesTheNextSixDrawsOfTheGenerator)
         int draw[6];
         for (int& operand : draw)
             operand = std::rand() % 10 - 10;
-        const std::string a = std::to_string(draw[0]), b = std::to_string(draw[1]),
-                          c = std::to_string(draw[2]), d = std::to_string(draw[3]),
-                          e = std::to_string(draw[4]), f = std::to_string(draw[5]);
+        const std::string a = std::to_string(draw[0]);
+        const std::string b = std::to_string(draw[1]);
+        const std::string c = std::to_string(draw[2]);
+        const std::string d = std::to_string(draw[3]);
+        const std::string e = std::to_string(draw[4]);
+        const std::string f = std::to_string(draw[5]);
 
         std::srand(seed);
         ConsoleFiles console("1 2 3 4");

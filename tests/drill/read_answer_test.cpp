@@ -118,7 +118,7 @@ TEST(ReadContinueReply, OnlyZeroGoesOn)
 {
     constexpr ContinueReply GoOn = ContinueReply::GoOn;
     constexpr ContinueReply Stop = ContinueReply::Stop;
-    struct {
+    const struct {
         const char* input;
         ContinueReply reply;
     } cases[] = {{"0", GoOn},

@@ -71,7 +71,9 @@ TEST(OutputBuffer, HoldsItsTextUntilTheFlush)
 // in order.
 TEST(OutputBuffer, TakesTextOfAnySize)
 {
-    const std::string first(4000, 'a'), second(200, 'b'), huge(10'000, 'c');
+    const std::string first(4000, 'a');
+    const std::string second(200, 'b');
+    const std::string huge(10'000, 'c');
     ConsoleFiles console("");
     Append(console.out, first.c_str());
     Append(console.out, second.c_str());

@@ -47,8 +47,8 @@ std::string Differences(const termios& now, const termios& before)
     for (const Flag& flag : Watched) {
         watched[flag.field == &termios::c_lflag ? 0 : 1] |= flag.bit;
         if ((now.*flag.field & flag.bit) != (before.*flag.field & flag.bit))
-            differences +=
-                std::string(now.*flag.field & flag.bit ? "" : "-") + flag.name + " ";
+            differences += std::string((now.*flag.field & flag.bit) != 0 ? "" : "-") +
+                           flag.name + " ";
     }
     if (((now.c_lflag ^ before.c_lflag) & ~watched[0]) != 0 ||
         ((now.c_iflag ^ before.c_iflag) & ~watched[1]) != 0 ||
@@ -123,12 +123,13 @@ int AwaitEnd(ChildProcess& child, termios& after)
     const int learners = fcntl(child.input, F_DUPFD_CLOEXEC, 3);
     const int status = WaitForExit(child, Patience);
     after = SettingsOf(learners);
-    close(learners);
+    (void)close(learners);
     return status;
 }
 
 struct Key {
     const char* name;
+    // cppcheck-suppress unusedStructMember ; sent through GetParam(), which it misses
     const char* bytes;
 };
 
@@ -198,7 +199,8 @@ std::string Disposition(pid_t pid, int signalNumber)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string field;
-    unsigned long long ignored = 0, caught = 0;
+    unsigned long long ignored = 0;
+    unsigned long long caught = 0;
     while (status >> field)
         if (field == "SigIgn:")
             status >> std::hex >> ignored >> std::dec;
@@ -240,18 +242,18 @@ template <typename Scenario>
 void AsShell(Scenario scenario)
 {
     const Terminal terminal = OpenTerminal();
-    std::fflush(stdout);
+    (void)std::fflush(stdout); // what is buffered is printed once, not by both
     const pid_t shell = fork();
     if (shell == 0) {
         if (LeadSession(terminal))
             scenario(terminal);
         else
             ADD_FAILURE() << "no session on the terminal: " << std::strerror(errno);
-        std::fflush(stdout);
+        (void)std::fflush(stdout);
         _exit(testing::Test::HasFailure() ? 1 : 0);
     }
-    close(terminal.master);
-    close(terminal.terminal);
+    (void)close(terminal.master);
+    (void)close(terminal.terminal);
     ChildProcess child;
     child.pid = shell;
     EXPECT_EQ(WaitForExit(child, 6 * Patience), 0) << "see the shell's failures above";
@@ -320,10 +322,14 @@ TEST(KeyWait, AnArrowKeyLeavesNothingForTheShell)
         peek.c_lflag &= ~static_cast<tcflag_t>(ICANON);
         peek.c_cc[VMIN] = 0;
         peek.c_cc[VTIME] = 0;
-        tcsetattr(terminal.terminal, TCSANOW, &peek);
-        char left[16];
-        const ssize_t got = read(terminal.terminal, left, sizeof left);
-        EXPECT_EQ(std::string(left, got > 0 ? static_cast<size_t>(got) : 0), "");
+        // Without that mode the read would wait for a line instead.
+        if (tcsetattr(terminal.terminal, TCSANOW, &peek) == 0) {
+            char left[16];
+            const ssize_t got = read(terminal.terminal, left, sizeof left);
+            EXPECT_EQ(std::string(left, got > 0 ? static_cast<size_t>(got) : 0), "");
+        } else {
+            ADD_FAILURE() << "no peek at the terminal: " << std::strerror(errno);
+        }
         EndJob(job);
     });
 }

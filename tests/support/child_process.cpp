@@ -44,12 +44,21 @@ constexpr int CallersOwn[] = {SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU};
 void BecomeForegroundJob(int terminal)
 {
     setpgid(0, 0);
-    sigset_t ttou, given;
+    sigset_t ttou{};
+    sigset_t given{};
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, &given);
+    (void)sigprocmask(SIG_BLOCK, &ttou, &given);
     tcsetpgrp(terminal, getpgrp());
-    sigprocmask(SIG_SETMASK, &given, nullptr);
+    (void)sigprocmask(SIG_SETMASK, &given, nullptr);
+}
+
+// Makes the descriptor non-blocking, for the tests of a program handed one.
+void MakeNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        std::abort();
 }
 
 enum class Leader { None, Session, Job };
@@ -63,7 +72,7 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
 {
     // A reply sent to a program that has already ended must fail the write, not end
     // the tests; the program itself gets the default back.
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
     const pid_t pid = fork();
     if (pid != 0) {
         if (leader == Leader::Job)
@@ -86,10 +95,14 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
     for (const std::string& arg : options.args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // A program started with other dispositions than asked would make the test
+    // meaningless: the child then ends as if the program could not be run.
     for (int signalNumber : CallersOwn)
-        signal(signalNumber, SIG_DFL);
+        if (signal(signalNumber, SIG_DFL) == SIG_ERR)
+            _exit(127);
     for (int signalNumber : options.ignored)
-        signal(signalNumber, SIG_IGN);
+        if (signal(signalNumber, SIG_IGN) == SIG_ERR)
+            _exit(127);
     // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -104,8 +117,8 @@ Terminal OpenTerminal()
     Terminal opened;
     if (openpty(&opened.master, &opened.terminal, nullptr, nullptr, nullptr) != 0)
         std::abort();
-    fcntl(opened.master, F_SETFD, FD_CLOEXEC);
-    fcntl(opened.terminal, F_SETFD, FD_CLOEXEC);
+    (void)fcntl(opened.master, F_SETFD, FD_CLOEXEC);
+    (void)fcntl(opened.terminal, F_SETFD, FD_CLOEXEC);
     return opened;
 }
 
@@ -115,7 +128,7 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
     if (options.onTerminal) {
         const Terminal opened = OpenTerminal();
         if (options.nonBlocking)
-            fcntl(opened.terminal, F_SETFL, fcntl(opened.terminal, F_GETFL) | O_NONBLOCK);
+            MakeNonBlocking(opened.terminal);
         child.pid = Spawn(path, options, opened.terminal, opened.terminal,
                           opened.terminal, Leader::Session);
         child.input = child.output = opened.master;
@@ -131,7 +144,10 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
         return child;
     }
 
-    int ends[2], in, out, err;
+    int ends[2] = {-1, -1};
+    int in = -1;
+    int out = -1;
+    int err = -1;
     if (options.inputFrom.empty()) {
         Pipe(ends);
         in = ends[0];
@@ -151,11 +167,11 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
     err = ends[1];
     if (options.nonBlocking)
         for (int fd : {in, out})
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            MakeNonBlocking(fd);
     child.pid = Spawn(path, options, in, out, err);
-    close(in);
-    close(out);
-    close(err);
+    (void)close(in);
+    (void)close(out);
+    (void)close(err);
     return child;
 }
 
@@ -164,7 +180,8 @@ bool LeadSession(const Terminal& terminal)
     if (setsid() < 0 || ioctl(terminal.terminal, TIOCSCTTY, 0) != 0)
         return false;
     for (int signalNumber : {SIGTSTP, SIGTTIN, SIGTTOU})
-        signal(signalNumber, SIG_IGN);
+        if (signal(signalNumber, SIG_IGN) == SIG_ERR)
+            return false;
     return true;
 }
 
@@ -220,17 +237,17 @@ void Send(int fd, const std::string& text)
 void CloseInput(ChildProcess& child)
 {
     if (child.input >= 0 && child.input != child.output)
-        close(child.input);
+        (void)close(child.input);
     child.input = -1;
 }
 
 void CloseStreams(ChildProcess& child)
 {
     if (child.output >= 0 && child.output != child.input)
-        close(child.output);
+        (void)close(child.output);
     for (int fd : {child.input, child.errors, child.terminal})
         if (fd >= 0)
-            close(fd);
+            (void)close(fd);
     child.input = child.output = child.errors = child.terminal = -1;
 }
 
@@ -280,7 +297,8 @@ double CpuSeconds(const ChildProcess& child)
     std::string field;
     for (int i = 3; i < 14 && fields >> field; ++i) {
     }
-    long user = -1, system = -1;
+    long user = -1;
+    long system = -1;
     if (!(fields >> user >> system))
         return -1;
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));

@@ -47,7 +47,7 @@ int TemporaryDescriptor()
     if (file == nullptr)
         std::abort();
     const int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
-    std::fclose(file);
+    (void)std::fclose(file); // nothing was written through it
     return fd;
 }
 
@@ -183,6 +183,6 @@ int UnreadableDescriptor()
 
 void CloseDescriptor(int fd)
 {
-    close(fd);
+    (void)close(fd);
 }
 #endif

@@ -104,7 +104,12 @@ struct Walk {
     {
         int score = 0;
         for (int k = 1; k <= 8; ++k) {
-            int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+            int a = 0;
+            int b = 0;
+            int c = 0;
+            int d = 0;
+            int e = 0;
+            int f = 0;
             std::int64_t reply[4] = {};
             bool readable[4] = {};
             if (!(Line(std::to_string(k) + ".Zgjidhe :") && Operand(a) && Text(" * ") &&

@@ -48,7 +48,8 @@ list(FILTER lint_headers INCLUDE REGEX "\\.h$")
 file(GLOB_RECURSE lint_configs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/.clang-tidy
   ${PROJECT_SOURCE_DIR}/tests/.clang-tidy)
 list(FILTER lint_compiled INCLUDE REGEX "\\.cpp$")
-list(FILTER lint_compiled EXCLUDE REGEX "console_(windows|web)(_test)?\\.cpp$|_fuzz\\.cpp$")
+list(FILTER lint_compiled EXCLUDE REGEX
+  "console_(windows|web)(_test)?\\.cpp$|/tests/windows/|_fuzz\\.cpp$")
 set(stamps)
 foreach(source IN LISTS lint_compiled)
   file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})

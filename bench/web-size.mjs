@@ -1,9 +1,10 @@
 // What the web page weighs, against its budget: each file of the page's folder raw
 // and gzipped (zlib at level 9, as a server that compresses would send it), and
-// everything the page loads by its first problem (the page, its style, its script
-// and the program) against 48 KiB raw and 20 KiB gzipped. It fails when a file grows
-// past its budget, when a file comes that has none, or when the first problem's
-// files together do; it is the web.bench-size test.
+// everything the page loads by its first problem (the page, its style, and the
+// program with the page's script at its end) against 48 KiB raw and 20 KiB
+// gzipped. It fails when a file grows past its budget, when a file comes that has
+// none, or when the first problem's files together do; it is the web.bench-size
+// test.
 //
 //   node bench/web-size.mjs [PAGE_FOLDER]      # build/web/web/page by default
 //
@@ -20,8 +21,8 @@ const KiB = 1024;
 export const budgets = {
   'index.html': [3 * KiB, 1.5 * KiB],
   'page.css': [5 * KiB, 2 * KiB],
-  'page.js': [14 * KiB, 5 * KiB],
-  'zgjidhe.js': [20 * KiB, 9 * KiB],
+  // The program and, at its end, the page's console.
+  'zgjidhe.js': [34 * KiB, 14 * KiB],
   'sw.js': [2 * KiB, 1 * KiB],
   'manifest.webmanifest': [1 * KiB, 0.5 * KiB],
   'icons/icon-192.png': [6 * KiB, 6 * KiB],
@@ -31,7 +32,7 @@ export const budgets = {
 };
 
 // What the page loads before its first problem is on screen.
-export const firstProblemFiles = ['index.html', 'page.css', 'page.js', 'zgjidhe.js'];
+export const firstProblemFiles = ['index.html', 'page.css', 'zgjidhe.js'];
 export const firstProblemBudget = [48 * KiB, 20 * KiB];
 
 function filesIn(folder, under = '') {

@@ -9,9 +9,10 @@
 // program, several lines pasted at once, and Ctrl-D in an empty field as the end of
 // input. Editing the line is the field's own, so IMEs, dictation and text-only
 // keyboards work as they do in any field. A keypad on the page serves touch screens.
-'use strict';
+// It is put at the end of zgjidhe.js, so that the page has one script to fetch.
 
 (function () {
+  'use strict';
   const byId = (id) => document.getElementById(id);
   const log = byId('log');
   const transcript = byId('transcript');
@@ -327,14 +328,17 @@
   start();
   field.focus();
 
-  // Installable and offline after one visit over http(s). From file:// there is
-  // neither: a browser refuses to read a manifest there, and to run a worker.
-  if (/^https?:$/.test(location.protocol)) {
+  // Installable and offline after one visit over http(s), once the first problem is
+  // on screen, so as not to delay it. From file:// there is neither: a browser
+  // refuses to read a manifest there, and to run a worker.
+  function installable() {
     const manifest = document.createElement('link');
     manifest.rel = 'manifest';
     manifest.href = 'manifest.webmanifest';
     document.head.append(manifest);
     if ('serviceWorker' in navigator)
-      addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+      navigator.serviceWorker.register('sw.js').catch(() => {});
   }
+  if (/^https?:$/.test(location.protocol))
+    requestAnimationFrame(() => setTimeout(installable));
 })();

@@ -62,7 +62,9 @@
     if (run !== current || text === '')
       return;
     append(text, 'out');
-    current.output += text;
+    // Only the end of the output is kept, which holds its last lines whole: the
+    // program's lines are short, and a long session must not cost more each write.
+    current.output = (current.output + text).slice(-256);
     // The field's description is the problem it answers: the last line shown.
     const lines = current.output.split('\n').filter((row) => row.trim() !== '');
     problem.textContent = (lines.pop() || '').trim();
@@ -284,6 +286,14 @@
 
   // A fresh instance of the program each time, so that nothing of a run carries over.
   function start() {
+    // A run still going is ended as a closed console would end it, its input first,
+    // so that its instance of the program ends and is let go.
+    if (active()) {
+      run.sent.push(null);
+      deliver(run);
+      if (run.keyWait)
+        endWait();
+    }
     const current = { sent: [], reader: null, keyWait: null, ended: false,
                       decoder: new TextDecoder(), output: '' };
     run = current;

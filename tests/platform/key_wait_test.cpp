@@ -348,6 +348,17 @@ const auto SignalName = [](const auto& test) { return test.param.name; };
 
 class StoppedJob : public testing::TestWithParam<Signal> {};
 
+// Starts the program as a job waiting for its key, stops it by stop and takes the
+// terminal back, as a shell does; before is how the terminal was set before the job.
+ChildProcess StartAndStopJob(const Terminal& terminal, int stop, termios& before)
+{
+    ChildProcess job = StartWaitingAsJob(terminal, before);
+    kill(job.pid, stop);
+    EXPECT_EQ(AwaitJob(job.pid), StoppedBy(stop));
+    TakeTheTerminalBack(terminal);
+    return job;
+}
+
 // Stopped during the wait, the job gives the terminal back while it is stopped (but
 // for SIGSTOP, which cannot be caught). Killed as a shell kills a stopped job (kill
 // %1 sends SIGTERM, then SIGCONT), it puts the terminal back from the background and
@@ -357,10 +368,7 @@ TEST_P(StoppedJob, GivesTheTerminalBackAndEndsWhenKilledAsAShellKillsIt)
     const int stop = GetParam().number;
     AsShell([stop](const Terminal& terminal) {
         termios before{};
-        ChildProcess job = StartWaitingAsJob(terminal, before);
-        kill(job.pid, stop);
-        EXPECT_EQ(AwaitJob(job.pid), StoppedBy(stop));
-        TakeTheTerminalBack(terminal);
+        ChildProcess job = StartAndStopJob(terminal, stop, before);
         if (stop != SIGSTOP)
             ExpectSameSettings(SettingsOf(terminal.terminal), before);
         kill(-job.pid, SIGTERM);
@@ -381,10 +389,7 @@ TEST_P(StoppedJob, LeavesTheTerminalInTheBackgroundAndWaitsAgainInTheForeground)
     const int stop = GetParam().number;
     AsShell([stop](const Terminal& terminal) {
         termios before{};
-        ChildProcess job = StartWaitingAsJob(terminal, before);
-        kill(job.pid, stop);
-        EXPECT_EQ(AwaitJob(job.pid), StoppedBy(stop));
-        TakeTheTerminalBack(terminal);
+        ChildProcess job = StartAndStopJob(terminal, stop, before);
         termios shells = before;
         shells.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &shells), 0);

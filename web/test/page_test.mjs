@@ -21,7 +21,9 @@
 
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -357,11 +359,42 @@ async function withPuppeteer(run) {
   }
 }
 
+// A port on 127.0.0.1 that nothing listens on now, for the driver to take.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// Waits until the driver answers on its port: on a busy machine it takes a while to
+// listen, and a session asked for before that is refused.
+async function driverReady(port, driverProcess) {
+  for (let waited = 0; waited < 15000; waited += 100) {
+    check(driverProcess.exitCode === null && driverProcess.signalCode === null,
+          'WebKitWebDriver ended before it answered');
+    const answered = await new Promise((resolve) => {
+      const request = http.get({ host: '127.0.0.1', port, path: '/status', timeout: 1000 },
+                               (response) => { response.resume(); resolve(true); });
+      request.on('error', () => resolve(false));
+      request.on('timeout', () => { request.destroy(); resolve(false); });
+    });
+    if (answered)
+      return;
+    await sleep(100);
+  }
+  check(false, 'WebKitWebDriver did not answer on its port within 15 s');
+}
+
 // WebKitWebDriver started here, in a process group of its own, so that it and the
 // MiniBrowser it starts end with the test, whatever happens to the session.
 async function withWebKit(run) {
   const { Builder, Key } = await import(createRequire(import.meta.url).resolve('selenium-webdriver'));
-  const port = 40000 + (process.pid % 20000);
+  const port = await freePort();
   const driverProcess = spawn(webkitDriver, [`--port=${port}`, '--host=127.0.0.1'],
                               { stdio: 'ignore', detached: true });
   const end = () => {
@@ -372,7 +405,7 @@ async function withWebKit(run) {
   process.on('exit', end);
   let driver;
   try {
-    await sleep(300);
+    await driverReady(port, driverProcess);
     const capabilities = {
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },

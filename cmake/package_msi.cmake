@@ -39,8 +39,9 @@ execute_process(
 file(REMOVE ${staged}/zgjidhe.ico)
 
 # The summary information holds the package code, a text of 39 bytes (the GUID in
-# braces and a zero), and the times the package was made and saved, side by side: both are written
-# over with bytes of the same length, so the rest of the file stays as it is.
+# braces and a zero), and the times the package was made and saved, side by side:
+# both are written over with bytes of the same length, so the rest of the file stays
+# as it is.
 execute_process(
   COMMAND perl -0777 -i -pe [[
     BEGIN { $code = shift; $time = pack("Q<", ($ENV{SOURCE_DATE_EPOCH} + 11644473600) * 10000000) }

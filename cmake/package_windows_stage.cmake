@@ -20,7 +20,5 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
 file(GLOB_RECURSE staged ${CPACK_TEMPORARY_DIRECTORY}/*)
-foreach(path IN LISTS staged)
-  execute_process(COMMAND touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${path}
-    COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
+execute_process(COMMAND touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${staged}
+  COMMAND_ERROR_IS_FATAL ANY)

@@ -3,6 +3,28 @@
 #
 #   source "$(dirname "$0")/common.sh"
 
+# Fails the script with a message that names it.
+#   fail MESSAGE...
+fail() {
+  echo "$(basename "$0"): $*" >&2
+  exit 1
+}
+
+# Runs a program on the scripted session of two quizzes and checks its output byte for
+# byte against what the session must give. EMULATOR is "" for a native program, or a
+# CMake list such as "wine" or "qemu-aarch64;-L;/usr/aarch64-linux-gnu".
+#   run_session PROGRAM SESSION_CHECK OUTPUT_FILE LINE_END [EMULATOR]
+run_session() {
+  cmake -DPROGRAM="$1" -DCHECK="$2" -DOUTPUT="$3" -DLINE_END="$4" \
+    ${5:+"-DEMULATOR=$5"} -DINPUT=tests/sessions/two_quizzes.txt -P tests/run_session.cmake
+}
+
+# The shared libraries a Linux program needs, one line, each followed by a space.
+#   needed_libraries READELF PROGRAM
+needed_libraries() {
+  "$1" -d "$2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' '
+}
+
 # Installs the Debian packages named that are not installed yet, so that a machine
 # that has them all needs no network. An architecture suffix (wine32:i386) brings
 # that architecture in first.

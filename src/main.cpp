@@ -13,61 +13,13 @@
 // loop forever. When output cannot be written, the drill stops there and exits 1,
 // rather than run on and report a success.
 
-#include "drill/exercise.h"
-#include "drill/read_answer.h"
+#include "drill/quiz.h"
 #include "platform/console.h"
 #include "platform/console_buffer.h"
 #include "platform/descriptor.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <ctime>
-
-namespace {
-
-enum class QuizEnd {
-    AnotherQuiz,  // the learner replied 0 to "go on?"
-    Stop,         // any other reply
-    InputEnded,   // input ended before a reply
-    OutputFailed, // the dialogue could not be written
-};
-
-// Runs one quiz: eight exercises, the score and the continue question.
-QuizEnd RunQuiz(InputBuffer& in, OutputBuffer& out)
-{
-    // Seeded for every quiz: two quizzes begun within one second pose the same
-    // problems.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    QuizState quiz{};
-    while (quiz.AnswersDone != 8) {
-        const ExerciseEnd end = RunExercise(quiz, in, out);
-        if (end == ExerciseEnd::InputEnded)
-            return QuizEnd::InputEnded;
-        if (end == ExerciseEnd::OutputFailed)
-            return QuizEnd::OutputFailed;
-    }
-
-    const std::int32_t Asum = quiz.CorrectAnswers + quiz.CorrectAnswers1 +
-                              quiz.CorrectAnswers3 + quiz.CorrectAnswers4;
-    Append(out, "E sakte :\n");
-    AppendNumber(out, Asum);
-    Append(out, "\n");
-    if (!Flush(out))
-        return QuizEnd::OutputFailed;
-    Append(out, "A doni me vazhdu? [0=Yes][1=No]\n");
-    if (!Flush(out))
-        return QuizEnd::OutputFailed;
-
-    const ContinueReply reply = ReadContinueReply(in);
-    if (reply == ContinueReply::EndOfInput)
-        return QuizEnd::InputEnded;
-    Append(out, "\n");
-    if (!Flush(out))
-        return QuizEnd::OutputFailed;
-    return reply == ContinueReply::GoOn ? QuizEnd::AnotherQuiz : QuizEnd::Stop;
-}
-
-} // namespace
 
 int main()
 {
@@ -77,7 +29,8 @@ int main()
     bool done = false;
     QuizEnd end = QuizEnd::AnotherQuiz;
     while (!done) {
-        end = RunQuiz(in, out);
+        // Every quiz is seeded afresh from the clock, in whole seconds.
+        end = RunQuiz(static_cast<unsigned>(std::time(nullptr)), in, out);
         done = end != QuizEnd::AnotherQuiz;
     }
     if (end == QuizEnd::OutputFailed)

@@ -150,6 +150,9 @@ class WholeRun : public testing::TestWithParam<Script> {};
 
 // Every quiz is numbered and scored afresh; the last reply to "go on?" ends the run
 // with the farewell, and the line break after that reply is the key the wait takes.
+// (The score of each way of answering, and each reply to "go on?", are the quiz's
+// own tests, in tests/drill/quiz_test.cpp; here the program runs its quizzes, says
+// its farewell, waits and ends.)
 TEST_P(WholeRun, ScoresEachQuizAndEndsOnAnyReplyButZero)
 {
     const Script& run = GetParam();
@@ -166,18 +169,9 @@ TEST_P(WholeRun, ScoresEachQuizAndEndsOnAnyReplyButZero)
 INSTANTIATE_TEST_SUITE_P(
     Drill, WholeRun,
     testing::Values(Script{"AllRight", {{0xFFFFFFFFu, "1"}}, {}},
-                    Script{"NoneRight", {{0u, "1"}}, {}},
-                    Script{"HalfRight", {{0x0F0F0F0Fu, "1"}}, {}},
-                    Script{"OnlyEquations", {{0x88888888u, "1"}}, {}},
-                    Script{"OnlyTheFirst", {{0x00000001u, "1"}}, {}},
                     Script{"ZeroStartsAnotherQuiz", {{0xFFFFFFFFu, "0"}, {0u, "1"}}, {}},
                     Script{"ThreeQuizzes", {{1u, "0"}, {2u, "-0"}, {3u, "1"}}, {}},
-                    Script{"TwoEnds", {{0x5u, "2"}}, {}},
                     Script{"SevenEnds", {{0x5u, "7"}}, {}},
-                    Script{"MinusOneEnds", {{0x5u, "-1"}}, {}},
-                    Script{"PlusOneEnds", {{0x5u, "+1"}}, {}},
-                    Script{"HugeEnds", {{0x5u, "99999999999"}}, {}},
-                    Script{"WordEnds", {{0x5u, "po"}}, {}},
                     Script{"ArgumentsChangeNothing", {{0x3u, "1"}}, {"--help", "1"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -208,7 +202,8 @@ void PrintTo(const Ending& ending, std::ostream* out)
 
 class EndOfInput : public testing::TestWithParam<Ending> {};
 
-// The farewell comes at once, with no wait: no key is left to wait for.
+// The farewell comes at once, with no wait: no key is left to wait for. (The end of
+// input before each reply of a quiz is the quiz's own test.)
 TEST_P(EndOfInput, EndsTheRunWithTheFarewellAlone)
 {
     const Ending& ending = GetParam();
@@ -231,9 +226,7 @@ TEST_P(EndOfInput, EndsTheRunWithTheFarewellAlone)
 
 INSTANTIATE_TEST_SUITE_P(Drill, EndOfInput,
                          testing::Values(Ending{"BeforeTheFirstReply", 0, ""},
-                                         Ending{"BeforeTheSecondReply", 1, ""},
                                          Ending{"InTheSecondExercise", 6, ""},
-                                         Ending{"BeforeTheLastReply", 31, ""},
                                          Ending{"AtTheContinueQuestion", 32, ""},
                                          Ending{"RightAfterDigits", 0, "7"},
                                          Ending{"RightAfterAWord", 3, "abc"}),

@@ -24,8 +24,9 @@ inline void AppendProblem(OutputBuffer& out, const char* lead, std::int32_t left
     Append(out, tail);
 }
 
-// Shows the problem put together in out and reads its reply; Finished when the
-// reply is in.
+// Shows the problem put together in out and reads its reply. Finished says only
+// that the reply is in, and the exercise goes on to its next problem; the reply is
+// judged with the other three once all four are in.
 ExerciseEnd Ask(OutputBuffer& out, InputBuffer& in, Reply& reply)
 {
     if (!Flush(out))

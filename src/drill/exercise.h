@@ -23,9 +23,11 @@ struct Operands {
     std::int32_t Num7, Num8; // the equation x-(Num7) = Num8
 };
 
+// How an exercise ended, and within it each of its problems.
 enum class ExerciseEnd {
-    Finished,     // four replies read and judged
-    InputEnded,   // input ended before the fourth reply; the tallies are untouched
+    Finished,     // the replies due are in: an exercise's four, judged into the
+                  // tallies; a problem's own, not yet judged
+    InputEnded,   // input ended before a reply due; the tallies are untouched
     OutputFailed, // a problem could not be written; the tallies are untouched
 };
 

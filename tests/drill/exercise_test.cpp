@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -46,51 +47,54 @@ TEST(Exercise, HeadCarriesTheExerciseNumber)
     EXPECT_EQ(run.quiz.AnswersDone, 1);
 }
 
-// What the learner is told at the end of the quiz: the right replies, all kinds
-// together.
-int Score(const QuizState& quiz)
+// The right replies of the quiz so far: multiplications, additions, subtractions and
+// equations.
+using Tallies = std::array<int, 4>;
+
+Tallies TalliesOf(const QuizState& quiz)
 {
-    return quiz.CorrectAnswers + quiz.CorrectAnswers1 + quiz.CorrectAnswers3 +
-           quiz.CorrectAnswers4;
+    return {quiz.CorrectAnswers, quiz.CorrectAnswers1, quiz.CorrectAnswers3,
+            quiz.CorrectAnswers4};
 }
 
 TEST(Exercise, EachReplyIsJudgedAgainstItsOwnProblem)
 {
     const struct {
         const char* replies;
-        int score;
+        Tallies right;
     } cases[] = {
-        {"21 -7 -3 -10", 4},
-        {"0 0 0 0", 0},
-        {"21 0 0 0", 1},
-        {"0 -7 0 0", 1},
-        {"0 0 -3 0", 1},
-        {"0 0 0 -10", 1},
+        {"21 -7 -3 -10", {1, 1, 1, 1}},
+        {"0 0 0 0", {0, 0, 0, 0}},
+        {"21 0 0 0", {1, 0, 0, 0}},
+        {"0 -7 0 0", {0, 1, 0, 0}},
+        {"0 0 -3 0", {0, 0, 1, 0}},
+        {"0 0 0 -10", {0, 0, 0, 1}},
         // Each reply right for another problem of the exercise.
-        {"-7 -3 -10 21", 0},
-        {"-10 21 -7 -3", 0},
+        {"-7 -3 -10 21", {0, 0, 0, 0}},
+        {"-10 21 -7 -3", {0, 0, 0, 0}},
         // The subtraction's operands swapped, and the equation solved as Num8 - Num7.
-        {"-21 -7 3 -2", 1},
+        {"-21 -7 3 -2", {0, 1, 0, 0}},
         // Replies that cannot be numbers, or cannot be 32-bit ones, are wrong.
-        {"x21 +-7 -3 4294967286", 1},
-        {"+21\n\n-7\t-03 -0010", 4},
+        {"x21 +-7 -3 4294967286", {0, 0, 1, 0}},
+        {"+21\n\n-7\t-03 -0010", {1, 1, 1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies);
         const Posed run = Pose(Example, c.replies);
         ASSERT_EQ(run.end, ExerciseEnd::Finished);
-        EXPECT_EQ(Score(run.quiz), c.score);
+        EXPECT_EQ(TalliesOf(run.quiz), c.right);
         EXPECT_EQ(run.quiz.AnswersDone, 1);
         EXPECT_EQ(run.quiz.k, 2);
     }
 }
 
-TEST(Exercise, AddsToTheScoreOfTheQuiz)
+TEST(Exercise, AddsToTheTalliesOfTheQuiz)
 {
     QuizState quiz{4, 10, 3, 2, 3, 1, 0};
     const Posed run = Pose(Example, "21 -7 -3 -10", quiz);
-    EXPECT_EQ(Score(run.quiz), 10);
+    EXPECT_EQ(TalliesOf(run.quiz), (Tallies{3, 4, 2, 1}));
     EXPECT_EQ(run.quiz.AnswersDone, 4);
+    EXPECT_EQ(run.quiz.k, 5);
 }
 
 // The one right result 0 the drill draws: equal operands subtracted. Only a number
@@ -99,16 +103,16 @@ TEST(Exercise, EqualOperandsSubtractToZero)
 {
     const struct {
         const char* replies;
-        int score;
+        int right; // the subtraction's tally; the other three replies are right
     } cases[] = {
-        {"1 -12 0 -2", 4},  {"1 -12 -0 -2", 4}, {"1 -12 x -2", 3},
-        {"1 -12 - -2", 3},  {"1 -12 +x -2", 3}, {"1 -12 99999999999 -2", 3},
-        {"1 -12 -1 -2", 3},
+        {"1 -12 0 -2", 1},  {"1 -12 -0 -2", 1}, {"1 -12 x -2", 0},
+        {"1 -12 - -2", 0},  {"1 -12 +x -2", 0}, {"1 -12 99999999999 -2", 0},
+        {"1 -12 -1 -2", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies);
         const Posed run = Pose({-1, -1, -6, -6, -1, -1}, c.replies);
-        EXPECT_EQ(Score(run.quiz), c.score);
+        EXPECT_EQ(TalliesOf(run.quiz), (Tallies{1, 1, c.right, 1}));
         EXPECT_NE(run.output.find("\n-6 - -6 = \n"), std::string::npos);
     }
 }
@@ -120,18 +124,18 @@ TEST(Exercise, AReplyThatIsNoNumberIsNeverRight)
     const Operands zeros{0, -5, 0, 0, -3, 3};
     const struct {
         const char* replies;
-        int score;
+        Tallies right;
     } cases[] = {
-        {"0 0 0 0", 4},
-        {"-0 +0 000 -00", 4},
-        {"x - + abc", 0},
-        {"4294967296 -2147483649 2147483648 99999999999", 0},
+        {"0 0 0 0", {1, 1, 1, 1}},
+        {"-0 +0 000 -00", {1, 1, 1, 1}},
+        {"x - + abc", {0, 0, 0, 0}},
+        {"4294967296 -2147483649 2147483648 99999999999", {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies);
         const Posed run = Pose(zeros, c.replies);
         ASSERT_EQ(run.end, ExerciseEnd::Finished);
-        EXPECT_EQ(Score(run.quiz), c.score);
+        EXPECT_EQ(TalliesOf(run.quiz), c.right);
     }
 }
 
@@ -152,7 +156,7 @@ TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
         EXPECT_EQ(run.end, ExerciseEnd::InputEnded);
         const std::string last = c.lastText;
         EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
-        EXPECT_EQ(Score(run.quiz), 0);
+        EXPECT_EQ(TalliesOf(run.quiz), (Tallies{0, 0, 0, 0}));
         EXPECT_EQ(run.quiz.AnswersDone, 0);
     }
 }

@@ -53,8 +53,10 @@ require_tools() {
   done
 }
 
-# Runs a test workflow preset and fails when any of its tests was skipped: CI has
-# installed every tool, so a skipped test there is a test that did not do its work.
+# Runs a test workflow preset and fails when any of its tests was skipped (CI has
+# installed every tool, so a skipped test there is a test that did not do its work)
+# or when the compiler warned: the cross builds share their configuration with the
+# packages, whose warnings are not errors, so CI holds them to it here.
 #   run_tests PRESET
 run_tests() {
   local log status
@@ -66,6 +68,10 @@ run_tests() {
   if ((status == 0)) && grep -q '(Skipped)$' "$log"; then
     echo "$1: tests were skipped, and CI must run them all:" >&2
     grep '(Skipped)$' "$log" >&2
+    status=1
+  fi
+  if ((status == 0)) && grep -E ': warning: .*\[-W' "$log" >&2; then
+    echo "$1: the compiler warned, as above" >&2
     status=1
   fi
   rm -f "$log"

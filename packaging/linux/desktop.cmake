@@ -15,6 +15,8 @@ set(ZGJIDHE_APP_ID invalid.zgjidhe.zgjidhe)
 # trailer line, and its items as a list. The changelog's semicolons stand in for
 # themselves as a control character while its lines are a CMake list.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
 string(ASCII 1 semicolon)
 string(REPLACE ";" "${semicolon}" changelog "${changelog}")
 string(REPLACE "\n" ";" changelog "${changelog}")
@@ -66,7 +68,7 @@ set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
 install(FILES ${icons}/zgjidhe.svg
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
   RENAME ${ZGJIDHE_APP_ID}.svg COMPONENT desktop)
-file(GLOB sizes RELATIVE ${icons}/hicolor ${icons}/hicolor/*)
+file(GLOB sizes CONFIGURE_DEPENDS RELATIVE ${icons}/hicolor ${icons}/hicolor/*)
 foreach(size IN LISTS sizes)
   install(FILES ${icons}/hicolor/${size}/apps/zgjidhe.png
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}/apps

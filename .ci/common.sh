@@ -78,14 +78,20 @@ run_tests() {
   return "$status"
 }
 
-# Checks that an unpacked .deb holds the program, its manuals and Debian's files for
-# it, and nothing else, on every architecture.
+# Checks that an unpacked .deb holds the program, its manuals, the desktop's entry,
+# metainfo and icons, and Debian's files for it, and nothing else, on every
+# architecture.
 #   check_deb_files FOLDER WHAT
 check_deb_files() {
-  local files
-  files=$(cd "$1" && find . -type f | sort | tr '\n' ' ')
-  [ "$files" = "./usr/bin/zgjidhe ./usr/share/doc/zgjidhe/changelog.gz \
-./usr/share/doc/zgjidhe/copyright ./usr/share/lintian/overrides/zgjidhe \
-./usr/share/man/man6/zgjidhe.6.gz ./usr/share/man/sq/man6/zgjidhe.6.gz " ] ||
+  local files id=invalid.zgjidhe.zgjidhe size icons=""
+  for size in 128x128 16x16 22x22 24x24 256x256 32x32 48x48 512x512 64x64; do
+    icons+="./usr/share/icons/hicolor/$size/apps/$id.png "
+  done
+  files=$(cd "$1" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+  [ "$files" = "./usr/bin/zgjidhe ./usr/share/applications/$id.desktop \
+./usr/share/doc/zgjidhe/changelog.gz ./usr/share/doc/zgjidhe/copyright \
+${icons}./usr/share/icons/hicolor/scalable/apps/$id.svg \
+./usr/share/lintian/overrides/zgjidhe ./usr/share/man/man6/zgjidhe.6.gz \
+./usr/share/man/sq/man6/zgjidhe.6.gz ./usr/share/metainfo/$id.metainfo.xml " ] ||
     { echo "$2 holds: $files" >&2; exit 1; }
 }

@@ -1,5 +1,5 @@
-# Cross-builds the drill for 64-bit ARM Linux (a Raspberry Pi on a 64-bit system)
-# with Debian's g++-aarch64-linux-gnu.
+# Cross-builds the drill for 64-bit ARM Linux, Debian's arm64 (a Raspberry Pi 3 or
+# later on a 64-bit system), with Debian's g++-aarch64-linux-gnu.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 

@@ -7,8 +7,8 @@
 #   compiles for this machine, one file a step so that the build runs them side by
 #   side and runs again only what changed;
 # - lint-cppcheck: cppcheck on the same files;
-# - lint-shell: shellcheck on every script of .ci/, scripts/ and bench/, and the
-#   test that types into the Windows console.
+# - lint-shell: shellcheck on every script of .ci/, scripts/ and bench/, the test
+#   that types into the Windows console and the one that starts the desktop entry.
 #
 # A lint tool that is missing fails its target and says what to install.
 
@@ -18,7 +18,8 @@ file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/bench/*.c)
 file(GLOB lint_scripts CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/scripts/* ${PROJECT_SOURCE_DIR}/bench/run
-  ${PROJECT_SOURCE_DIR}/tests/windows/console_quiz)
+  ${PROJECT_SOURCE_DIR}/tests/windows/console_quiz
+  ${PROJECT_SOURCE_DIR}/tests/linux/desktop-launch)
 
 # The command for a target whose tool is missing: it says so and fails.
 function(zgjidhe_lint_tool variable program package)

@@ -1,27 +1,29 @@
 # The Linux packages, made from the release build by `cpack`:
 #
 # - zgjidhe_<version>_<arch>.deb for Debian and Ubuntu: the program linked
-#   dynamically, as Debian's policy wants, its manuals, the licence and the changelog
-#   in /usr/share/doc/zgjidhe in Debian's formats, and lintian's note on a tag that
-#   does not apply to the program (packaging/debian/lintian-overrides).
+#   dynamically, as Debian's policy wants, its manuals, the desktop's entry,
+#   metainfo and icons (desktop.cmake), the licence and the changelog in
+#   /usr/share/doc/zgjidhe in Debian's formats, and lintian's note on a tag that
+#   does not apply to the program (debian/lintian-overrides).
 # - zgjidhe-<version>-Linux.tar.gz for any other Linux: the program linked as a
-#   static PIE, so that it runs whatever the system's C library, its manuals and
-#   LICENSE, all under zgjidhe-<version>-Linux/.
+#   static PIE, so that it runs whatever the system's C library, its manuals, the
+#   desktop's files under share/ and LICENSE, all under zgjidhe-<version>-Linux/.
+#   Its bin/ and share/ copied into ~/.local install it for one user.
 #
 # Both are the same byte for byte from every build of one commit: the times are the
 # commit's (cmake/source_date_epoch.cmake), the .deb's members are ordered and owned
 # by root by CPack itself, and the tarball is written again by GNU tar in name order
-# with root as owner (cmake/rewrite_tarball.cmake).
+# with root as owner (rewrite_tarball.cmake). The arm .debs are arm.cmake's.
 
 set(debian_doc ${CMAKE_CURRENT_BINARY_DIR}/debian)
 
 # The changelog names the version it describes; a package must not say otherwise.
-file(STRINGS packaging/debian/changelog top LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog top LIMIT_COUNT 1)
 if(NOT top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/debian/changelog begins \"${top}\": "
+  message(FATAL_ERROR "packaging/linux/debian/changelog begins \"${top}\": "
                       "give it an entry for version ${PROJECT_VERSION}")
 endif()
-zgjidhe_gzip(packaging/debian/changelog ${debian_doc}/changelog.gz)
+zgjidhe_gzip(packaging/linux/debian/changelog ${debian_doc}/changelog.gz)
 add_custom_target(debian_changelog ALL DEPENDS ${debian_doc}/changelog.gz)
 
 # The copyright file in Debian's machine-readable format, its licence text taken
@@ -34,12 +36,12 @@ string(SUBSTRING "${licence}" ${start} -1 terms)
 string(STRIP "${terms}" terms)
 string(REPLACE "\n\n" "\n.\n" terms "${terms}")
 string(REPLACE "\n" "\n " terms " ${terms}")
-configure_file(packaging/debian/copyright.in ${debian_doc}/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${debian_doc}/copyright @ONLY)
 
 install(FILES ${debian_doc}/copyright ${debian_doc}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES packaging/debian/lintian-overrides
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -51,8 +53,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_GENERATOR DEB)
 
 # The static program is made only by the release build: the sanitizers of the test
-# builds cannot be linked statically.
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
+# builds cannot be linked statically. The ARM builds make a .deb alone (arm.cmake),
+# and Debian's armhf C library has no static PIE.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT CMAKE_CROSSCOMPILING)
   add_executable(zgjidhe_static src/main.cpp)
   target_link_libraries(zgjidhe_static PRIVATE drill platform zgjidhe_warnings zgjidhe_c_runtime)
   set_target_properties(zgjidhe_static PROPERTIES
@@ -66,8 +69,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 # What each package holds, by install component: the .deb the program (the rules
-# without a component, "Unspecified") with the manuals and Debian's files, the
-# tarball the static program with the manuals and the licence.
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_linux_components.cmake)
-set(CPACK_ZGJIDHE_DEB_COMPONENTS Unspecified manual debian)
-set(CPACK_ZGJIDHE_TGZ_COMPONENTS tarball manual)
+# without a component, "Unspecified") with the manuals, the desktop's files and
+# Debian's files, the tarball the static program with the manuals, the desktop's
+# files and the licence.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/components.cmake)
+set(CPACK_ZGJIDHE_DEB_COMPONENTS Unspecified manual desktop debian)
+set(CPACK_ZGJIDHE_TGZ_COMPONENTS tarball manual desktop)

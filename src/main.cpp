@@ -15,9 +15,9 @@
 
 #include "drill/exercise.h"
 #include "drill/read_answer.h"
-#include "platform/console.h"
 #include "platform/console_buffer.h"
 #include "platform/descriptor.h"
+#include "platform/key_wait.h"
 
 #include <cstdint>
 #include <cstdlib>

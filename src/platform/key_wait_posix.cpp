@@ -2,9 +2,11 @@
 //
 // On a terminal the wait reads one byte in a mode of its own: no line editing, no
 // echo, no signals from the keyboard and no flow control, so that any key ends it
-// without Enter, Ctrl-C and Ctrl-S among them. The terminal is the learner's shell's
-// too, so whenever the program leaves the wait, or stops in it, the settings must be
-// as the wait found them. Signals make that hard, since one may come at any moment
+// without Enter, Ctrl-C and Ctrl-S among them. The key is one pressed after the
+// prompt: what was typed ahead is dropped when the wait first takes the terminal,
+// in its foreground. The terminal is the learner's shell's too, so whenever the
+// program leaves the wait, or stops in it, the settings must be as the wait found
+// them then. Signals make that hard, since one may come at any moment
 // and its handler then runs in the middle of whatever the wait was doing. One rule
 // makes it hold: the settings and the signal dispositions change only while every
 // signal the wait handles is blocked, in the wait and in its handlers alike. So no
@@ -46,8 +48,12 @@ namespace {
 
 // What the wait and its handlers share; one for the process, since a handler reaches
 // nothing else.
-// - terminal is the descriptor the key is read from; saved holds its settings as the
-//   wait found them, and raw the wait's mode, made from saved.
+// - terminal is the descriptor the key is read from.
+// - taken is 1 once the wait has first taken the terminal, in its foreground: saved
+//   then holds the settings as the wait found them there, and raw the wait's mode,
+//   made from saved. Settings read from the background would be the shell's own, as
+//   its line editor sets them, not those it gives the program when it brings it
+//   back.
 // - holding is 1 exactly while the terminal is in the wait's mode because the wait
 //   set it: only then is there something to put back.
 // - handled is every signal the wait handles. givenMask is the signal mask the
@@ -57,6 +63,7 @@ namespace {
 //   every handled signal blocked.
 struct KeyWait {
     int terminal = -1;
+    volatile sig_atomic_t taken = 0;
     termios saved{};
     termios raw{};
     volatile sig_atomic_t holding = 0;
@@ -122,11 +129,35 @@ bool MayTakeTheTerminal()
     return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
 }
 
+// Takes the settings to put back, and makes the wait's mode of them: no line editing,
+// no echo, no signals from the keyboard, no flow control, and a read returns each
+// byte as it comes. False when the terminal's settings could not be read.
+bool TakeTheSettings()
+{
+    if (tcgetattr(keyWait.terminal, &keyWait.saved) != 0)
+        return false;
+    keyWait.raw = keyWait.saved;
+    keyWait.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    keyWait.raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    keyWait.raw.c_cc[VMIN] = 1;
+    keyWait.raw.c_cc[VTIME] = 0;
+    keyWait.taken = 1;
+    return true;
+}
+
 // False when the terminal refused the mode.
 bool TakeTheMode()
 {
     if (!MayTakeTheTerminal())
         return true;
+    if (keyWait.taken == 0) {
+        if (!TakeTheSettings())
+            return false;
+        // Only what was typed before the wait began is no answer to its prompt, as
+        // a second Enter after the last reply: a key typed while the program was
+        // stopped in the wait still counts once it takes its mode again.
+        (void)tcflush(keyWait.terminal, TCIFLUSH);
+    }
     if (tcsetattr(keyWait.terminal, TCSANOW, &keyWait.raw) != 0)
         return false;
     keyWait.holding = 1;
@@ -230,19 +261,12 @@ enum class KeyRead {
 // back, rather than left for the shell.
 KeyRead ReadKeyFromTerminal(int fd)
 {
-    if (tcgetattr(fd, &keyWait.saved) != 0)
-        return KeyRead::NotSetUp;
     keyWait.terminal = fd;
-    keyWait.raw = keyWait.saved;
-    keyWait.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    keyWait.raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    keyWait.raw.c_cc[VMIN] = 1;
-    keyWait.raw.c_cc[VTIME] = 0;
-
+    keyWait.taken = 0;
+    keyWait.holding = 0;
     BeginHandling();
     // Started in the background, the wait leaves the terminal alone; its read stops
     // it until it is brought to the foreground, where it takes its mode.
-    keyWait.holding = 0;
     if (!TakeTheMode()) {
         EndHandling();
         return KeyRead::NotSetUp;

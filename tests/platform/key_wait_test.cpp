@@ -236,6 +236,16 @@ Dispositions DispositionsOf(pid_t pid)
     return dispositions;
 }
 
+// The numbers of the signals in a set of them, as "2 15 18".
+std::string SignalsIn(unsigned long long set)
+{
+    std::string numbers;
+    for (int signalNumber = 1; signalNumber <= 64; ++signalNumber)
+        if ((set & (1ull << (signalNumber - 1))) != 0)
+            numbers += (numbers.empty() ? "" : " ") + std::to_string(signalNumber);
+    return numbers;
+}
+
 // The disposition of signalNumber in the running process: "ignored", "caught" or
 // "default".
 std::string Disposition(pid_t pid, int signalNumber)
@@ -266,6 +276,46 @@ TEST(KeyWait, AnIgnoredHangUpStaysIgnored)
     termios after{};
     EXPECT_EQ(AwaitEnd(child, after), 0);
     ExpectSameSettings(after, before);
+}
+
+// ---- A terminal that controls no session ----
+
+// Standard input on a terminal that is not the program's controlling one, as a
+// service or an editor's console gives it: there is no job control to respect, and
+// the wait takes the terminal as on any other.
+ChildProcess StartWaitingOnAnotherTerminal(termios& before)
+{
+    StartOptions options;
+    options.onTerminal = true;
+    options.inputOnlyOnTerminal = true;
+    return StartWaiting(options, before);
+}
+
+TEST(KeyWait, OnATerminalThatControlsNoSessionOneKeyEndsTheWait)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnAnotherTerminal(before);
+    Send(child.input, "k");
+    std::string after;
+    EXPECT_TRUE(ReadUntil(child.output, after, "\n", Patience));
+    EXPECT_EQ(after, "\n");
+    termios restored{};
+    EXPECT_EQ(AwaitEnd(child, restored), 0);
+    ExpectSameSettings(restored, before);
+}
+
+// Hung up during the wait, a terminal that controls no session sends no SIGHUP, and
+// its settings can no longer be put back: the program says the line end it owes and
+// exits 1.
+TEST(KeyWait, AHangUpOfATerminalThatControlsNoSessionIsAFailure)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnAnotherTerminal(before);
+    CloseInput(child);
+    std::string after;
+    EXPECT_TRUE(ReadToEnd(child.output, after, Patience));
+    EXPECT_EQ(after, "\n");
+    EXPECT_EQ(WaitForExit(child, Patience), 1);
 }
 
 // ---- The program as a shell's job ----
@@ -445,22 +495,28 @@ ChildProcess StartAndStopJob(const Terminal& terminal, int stop, termios& before
     return job;
 }
 
-// Stopped during the wait, the job gives the terminal back while it is stopped (but
-// for SIGSTOP, which cannot be caught). Killed as a shell kills a stopped job (kill
-// %1 sends SIGTERM, then SIGCONT), it puts the terminal back from the background and
-// ends by SIGTERM, rather than be stopped again for touching the terminal.
+// Stopped during the wait, the job gives the terminal back while it is stopped, and
+// every signal acts on it as on a program without the wait (but for SIGSTOP, which
+// cannot be caught). Killed as a shell kills a stopped job (kill %1 sends SIGTERM,
+// then SIGCONT), it puts the terminal back from the background and ends by SIGTERM,
+// rather than be stopped again for touching the terminal; what was typed for the
+// shell meanwhile is left for it.
 TEST_P(StoppedJob, GivesTheTerminalBackAndEndsWhenKilledAsAShellKillsIt)
 {
     const int stop = GetParam().number;
     AsShell([stop](const Terminal& terminal) {
         termios before{};
         ChildProcess job = StartAndStopJob(terminal, stop, before);
-        if (stop != SIGSTOP)
+        if (stop != SIGSTOP) {
             ExpectSameSettings(SettingsOf(terminal.terminal), before);
+            EXPECT_EQ(SignalsIn(DispositionsOf(job.pid).caught), "") << "caught";
+        }
+        Send(terminal.master, "ls\n");
         kill(-job.pid, SIGTERM);
         kill(-job.pid, SIGCONT);
         EXPECT_EQ(AwaitJob(job.pid), std::string("ended by ") + strsignal(SIGTERM));
         ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        EXPECT_EQ(LeftForTheShell(terminal, before), "ls\n");
         EndJob(job);
     });
 }

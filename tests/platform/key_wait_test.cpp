@@ -598,7 +598,13 @@ struct Storm {
     std::vector<int> signals; // sent in turn, as fast as they go
     int burst;                // how many are sent in all
     int runs;
-    int ending; // the signal by which the program may end, or 0
+    int ending;                     // the signal by which the program may end, or 0
+    bool beforeTheKey = false;      // the burst comes while the wait reads, the key after
+    bool onAnotherTerminal = false; // on a terminal that controls no session
+    // The run's delay comes between one signal and the next, rather than once before
+    // them: spread over the runs, the second signal comes at every point of the
+    // first one's handler.
+    bool spaced = false;
 };
 
 void PrintTo(const Storm& storm, std::ostream* out)
@@ -615,19 +621,33 @@ void SpinFor(std::chrono::microseconds delay)
 }
 
 // One run of a storm: the key is pressed, and delay later the signals come in a
-// burst. Returns what went wrong, or nothing: the program must exit 0, or end by the
-// storm's ending signal, and leave the terminal as it was.
+// burst; or the burst comes first, and then the key, unless the burst has ended the
+// program. Returns what went wrong, or nothing: the program must exit 0, or end by
+// the storm's ending signal, and leave the terminal as it was.
 std::string RunStorm(const Storm& storm, std::chrono::microseconds delay)
 {
+    StartOptions options;
+    options.onTerminal = true;
+    options.inputOnlyOnTerminal = storm.onAnotherTerminal;
     termios before{};
-    ChildProcess child = StartWaitingOnTerminal(before);
-    Send(child.input, "k");
-    SpinFor(delay);
-    for (int i = 0; i < storm.burst; ++i)
+    ChildProcess child = StartWaiting(options, before);
+    if (!storm.beforeTheKey)
+        Send(child.input, "k");
+    for (int i = 0; i < storm.burst; ++i) {
+        if (i == 0 || storm.spaced)
+            SpinFor(delay);
         kill(child.pid, storm.signals[static_cast<size_t>(i) % storm.signals.size()]);
+    }
+    std::string wrong;
+    if (storm.beforeTheKey) {
+        if (AwaitReading(child, StandardInput, Patience))
+            Send(child.input, "k");
+        else if (storm.ending == 0)
+            wrong += "ended before the key ";
+    }
     termios after{};
     const int status = AwaitEnd(child, after);
-    std::string wrong = Differences(after, before);
+    wrong += Differences(after, before);
     if (status != 0 && !(storm.ending != 0 && status == 128 + storm.ending))
         wrong += "status " + std::to_string(status);
     return wrong;
@@ -636,7 +656,8 @@ std::string RunStorm(const Storm& storm, std::chrono::microseconds delay)
 class SignalStorm : public testing::TestWithParam<Storm> {};
 
 // The delays spread from 0 to 150 us after the key, where the wait reads it, puts the
-// terminal back and restores the signals' dispositions.
+// terminal back and restores the signals' dispositions; or between the signals of a
+// spaced storm, over the length of a handler.
 TEST_P(SignalStorm, AroundTheKeyLeavesTheTerminalAsItWas)
 {
     const Storm& storm = GetParam();
@@ -656,9 +677,22 @@ std::vector<Storm> Storms()
     // A continue after the key once took the wait's mode again after the settings
     // were put back, in about 6 runs of 100, and one that came while an ending
     // signal put them back did the same; a flood of stops overflowed the stack.
-    std::vector<Storm> storms = {{"CONT", {SIGCONT}, 30, 240, 0},
-                                 {"TERM_CONT", {SIGTERM, SIGCONT}, 400, 120, SIGTERM},
-                                 {"TSTP", {SIGTSTP}, 20000, 20, 0}};
+    //
+    // A stop's handler that took the mode again with the signals let through would
+    // run an ending signal's handler between setting the mode and noting it held,
+    // which would then leave the mode on: TSTP_TERM_SPACED finds that in 1 to 4
+    // runs of 300. On a terminal that controls no session the continue's handler
+    // sets errno each time, as tcgetpgrp fails there; had it not kept errno, the
+    // reader would take a handler that came between the failed read and its test
+    // of errno for a failure, and end the wait without a key. That window is a few
+    // instructions wide, too narrow for any storm to hit; widened to 200 us,
+    // CONT_SPACED_ON_ANOTHER_TERMINAL hits it in almost every run.
+    std::vector<Storm> storms = {
+        {"CONT", {SIGCONT}, 30, 240, 0},
+        {"TERM_CONT", {SIGTERM, SIGCONT}, 400, 120, SIGTERM},
+        {"TSTP", {SIGTSTP}, 20000, 20, 0},
+        {"TSTP_TERM_SPACED", {SIGTSTP, SIGTERM}, 2, 300, SIGTERM, true, false, true},
+        {"CONT_SPACED_ON_ANOTHER_TERMINAL", {SIGCONT}, 200, 30, 0, true, true, true}};
     for (const Signal& signal : EndingSignals())
         storms.push_back({signal.name, {signal.number}, 1, 6, signal.number});
     return storms;

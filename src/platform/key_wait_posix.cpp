@@ -31,7 +31,11 @@
 // SIGTERM, then SIGCONT) puts the terminal back and ends, rather than be stopped
 // again for touching it. SIGKILL and SIGSTOP cannot be caught: SIGKILL leaves the
 // terminal in the wait's mode (stty sane mends it), and SIGSTOP stops the program
-// with that mode on.
+// with that mode on. Nor can the real-time signals the C library keeps for itself
+// (32 and 33 with glibc), which end the program as SIGKILL does: its sigaction
+// refuses them and its sigprocmask never blocks them, so a handler of ours would
+// take system calls of our own and a return path for each machine, and still run
+// in the middle of the wait's changes, against the one rule above.
 
 #include "platform/key_wait.h"
 
@@ -76,7 +80,8 @@ struct KeyWait {
 KeyWait keyWait;
 
 // Every catchable signal whose default ends the process, but the real-time ones,
-// which are added from SIGRTMIN to SIGRTMAX. Where one of them is ignored by
+// which are added from SIGRTMIN to SIGRTMAX: SIGRTMIN is the first above those the
+// C library keeps. Where one of them is ignored by
 // default, as SIGIO on some systems, its handler finds the process still alive and
 // goes on with the wait.
 constexpr int EndingSignals[] = {

@@ -122,11 +122,13 @@ TEST(OutputBuffer, NumbersInPlainDecimal)
     EXPECT_EQ(console.Written(), "0 7 -1 -10 100 2147483647 -2147483648 ");
 }
 
-// A number appended when the buffer is nearly full, the longest of all among them,
-// goes out whole after what was held, and never past the buffer's end.
+// The longest number, appended when the buffer is nearly full, goes out whole after
+// what was held, and is never put past the buffer's end: with 4,094 bytes held it
+// would run past the padding at the end of the buffer too, where AddressSanitizer
+// sees it.
 TEST(OutputBuffer, NumbersNearTheEndOfTheBuffer)
 {
-    for (std::size_t held : {4085u, 4086u, 4090u, 4095u, 4096u}) {
+    for (std::size_t held : {4085u, 4086u, 4090u, 4094u, 4095u, 4096u}) {
         SCOPED_TRACE(held);
         const std::string text(held, 'a');
         ConsoleFiles console("");

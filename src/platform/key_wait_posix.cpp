@@ -3,15 +3,15 @@
 // On a terminal the wait reads one byte in a mode of its own: no line editing, no
 // echo, no signals from the keyboard and no flow control, so that any key ends it
 // without Enter, Ctrl-C and Ctrl-S among them. The key is one pressed after the
-// prompt: what was typed ahead is dropped when the wait first takes the terminal,
-// in its foreground. The terminal is the learner's shell's too, so whenever the
-// program leaves the wait, or stops in it, the settings must be as the wait found
-// them then. Signals make that hard, since one may come at any moment
-// and its handler then runs in the middle of whatever the wait was doing. One rule
-// makes it hold: the settings and the signal dispositions change only while every
-// signal the wait handles is blocked, in the wait and in its handlers alike. So no
-// handler runs inside another, however many signals come, and none runs between
-// putting the settings back and restoring the dispositions.
+// prompt: what was typed ahead is dropped when the wait first takes the terminal, in
+// its foreground. The terminal is the learner's shell's too, so whenever the program
+// leaves the wait, or stops in it, the settings must be as the wait found them then.
+// Signals make that hard, since one may come at any moment and its handler then runs
+// in the middle of whatever the wait was doing. One rule makes it hold: the settings
+// and the signal dispositions change only while every signal the wait handles is
+// blocked, in the wait and in its handlers alike. So no handler runs inside another,
+// however many signals come, and none runs between putting the settings back and
+// restoring the dispositions.
 //
 // The wait handles every catchable signal whose default ends or stops the process,
 // and SIGCONT, unless the program was given it ignored: SIGHUP under nohup stays

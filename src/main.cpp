@@ -14,9 +14,9 @@
 // rather than run on and report a success.
 
 #include "drill/quiz.h"
-#include "platform/console.h"
 #include "platform/console_buffer.h"
 #include "platform/descriptor.h"
+#include "platform/key_wait.h"
 
 #include <cstdlib>
 #include <ctime>

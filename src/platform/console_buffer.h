@@ -5,9 +5,11 @@
 // program then needs nothing but the C library at run time, so it starts as fast
 // as a C program and fits in a small static binary for Windows; a read that fails
 // (a closed or unreadable input, a folder given as input) is the end of input, a
-// plain value, never an exception or a hidden stream bit; and every prompt leaves
-// in exactly one write when it is flushed, so it is on screen before the program
-// waits for its reply.
+// plain value, never an exception or a hidden stream bit; and every prompt is handed
+// to the system whole when it is flushed, and is all written before the program
+// waits for its reply, so it is on screen then. A terminal or pipe takes it in one
+// write, unless it is non-blocking and full: then it takes what fits, and the rest
+// follows as it makes room.
 //
 // An input buffer:
 // - holds the bytes read but not yet taken in bytes[next, end); next <= end;
@@ -99,8 +101,8 @@ inline void Append(OutputBuffer& out, const char* text)
 // Appends the number in plain decimal, with a leading "-" when negative.
 void AppendNumber(OutputBuffer& out, std::int32_t number);
 
-// Writes all that is held in one write. False when that write, or any before it,
-// failed.
+// Writes all that is held, and returns once it is all written. False when that
+// failed, or any write before it.
 bool Flush(OutputBuffer& out);
 
 #endif

@@ -2,8 +2,9 @@
 // (web/page.js), which gives each run of the program three hooks: takeInput,
 // showOutput and awaitKey. A read waits for what the learner types without holding
 // up the page: Asyncify suspends the program until the page's promise settles.
-#include "platform/console.h"
+#include "platform/console_buffer.h"
 #include "platform/descriptor.h"
+#include "platform/key_wait.h"
 
 #include <cstddef>
 
@@ -40,8 +41,7 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
 // not the line break still held in the input buffer from the last reply.
 bool WaitForKey(InputBuffer& /*in*/, OutputBuffer& out)
 {
-    Append(out, "Press any key to continue . . . ");
-    if (!Flush(out))
+    if (!PromptForKey(out))
         return false;
     AwaitKey();
     Append(out, "\n");

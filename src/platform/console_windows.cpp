@@ -1,5 +1,9 @@
-#include "platform/console.h"
+// The console on Windows: the reads and writes of the console's descriptors through
+// the C runtime, and the wait for one key after the farewell, which is the command
+// interpreter's PAUSE.
+#include "platform/console_buffer.h"
 #include "platform/descriptor.h"
+#include "platform/key_wait.h"
 
 #include <climits>
 #include <cstddef>

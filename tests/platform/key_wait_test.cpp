@@ -25,6 +25,7 @@ namespace {
 
 const std::string Program = ZGJIDHE_BINARY;
 constexpr int Patience = 5000; // ms before a step counts as stuck
+constexpr int StandardInput = 0;
 
 // The flags the wait changes, named as stty names them.
 struct Flag {
@@ -86,25 +87,36 @@ bool AwaitCanonical(int terminal, bool wanted)
     return false;
 }
 
+// The replies to a whole quiz, all 0.
+std::string Quiz()
+{
+    std::string replies;
+    for (int i = 0; i < 32; ++i)
+        replies += "0\n";
+    return replies;
+}
+
 // Starts the program on a terminal as options say, answers a whole quiz typed ahead,
-// says 1, and returns once the wait after the farewell holds the terminal. before
-// gets the terminal's settings as they were before the program started.
-ChildProcess StartWaiting(const StartOptions& options, termios& before)
+// says 1, types typedAhead too, and returns once the wait after the farewell holds
+// the terminal and reads it. before gets the terminal's settings as they were before
+// the program started.
+ChildProcess StartWaiting(const StartOptions& options, termios& before,
+                          const std::string& typedAhead = "")
 {
     ChildProcess child = Start(Program, options);
     before = SettingsOf(child.terminal);
     // Typed ahead: the terminal keeps the lines until the program reads them.
-    std::string replies;
-    for (int i = 0; i < 32; ++i)
-        replies += "0\n";
-    Send(child.input, replies + "1\n");
+    Send(child.input, Quiz() + "1\n" + typedAhead);
     std::string screen;
     EXPECT_TRUE(
         ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
         << screen;
-    EXPECT_NE(screen.find("Faliminderit!\r\n"), std::string::npos);
-    // The key is pressed once the terminal no longer waits for a whole line.
+    const char* lineEnd = options.inputOnlyOnTerminal ? "\n" : "\r\n";
+    EXPECT_NE(screen.find(std::string("Faliminderit!") + lineEnd), std::string::npos);
+    // The key is pressed once the terminal no longer waits for a whole line, and the
+    // wait has taken nothing typed before it began as its key.
     EXPECT_TRUE(AwaitCanonical(child.terminal, false));
+    EXPECT_TRUE(AwaitReading(child, StandardInput, Patience));
     return child;
 }
 
@@ -115,9 +127,9 @@ ChildProcess StartWaitingOnTerminal(termios& before)
     return StartWaiting(options, before);
 }
 
-// Waits for the program, which leads the terminal's session, to end, and returns its
-// status as WaitForExit does. after gets the terminal's settings then, read through
-// the learner's side: the program's side is hung up once the program is gone.
+// Waits for the program to end, and returns its status as WaitForExit does. after
+// gets the terminal's settings then, read through the learner's side: the program's
+// side is hung up once the program that leads the terminal's session is gone.
 int AwaitEnd(ChildProcess& child, termios& after)
 {
     const int learners = fcntl(child.input, F_DUPFD_CLOEXEC, 3);
@@ -131,6 +143,10 @@ struct Key {
     const char* name;
     // cppcheck-suppress unusedStructMember ; sent through GetParam(), which it misses
     const char* bytes;
+    // Typed after the reply that ends the run, before the wait began: a key ahead
+    // of the prompt is no answer to it.
+    // cppcheck-suppress unusedStructMember ; sent through GetParam(), which it misses
+    const char* typedAhead = "";
 };
 
 void PrintTo(const Key& key, std::ostream* out)
@@ -142,11 +158,13 @@ class AnyKey : public testing::TestWithParam<Key> {};
 
 // One key, without Enter, ends the wait; it is not echoed, and the keys that would
 // send a signal, stop the output or end the input on a terminal are keys like any
-// other.
+// other. What was typed before the wait began is not taken for the key.
 TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
 {
     termios before{};
-    ChildProcess child = StartWaitingOnTerminal(before);
+    StartOptions options;
+    options.onTerminal = true;
+    ChildProcess child = StartWaiting(options, before, GetParam().typedAhead);
     Send(child.input, GetParam().bytes);
     std::string after;
     EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
@@ -161,14 +179,16 @@ INSTANTIATE_TEST_SUITE_P(KeyWait, AnyKey,
                                          Key{"CtrlBackslash", "\x1c"},
                                          Key{"CtrlZ", "\x1a"}, Key{"CtrlS", "\x13"},
                                          Key{"CtrlQ", "\x11"}, Key{"CtrlD", "\x04"},
-                                         Key{"CtrlV", "\x16"}),
+                                         Key{"CtrlV", "\x16"},
+                                         Key{"AfterEnterTwice", "k", "\n"},
+                                         Key{"AfterTypingAhead", "k", "ls -l"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Continued after a stop, even one that cannot be caught and a shell that set its own
 // settings meanwhile, the wait takes its mode again: one key without Enter still
-// ends it. Here the program leads a session of its own, whose process group is
-// orphaned, so that the system discards SIGTSTP's stop; the jobs below are stopped
-// for real.
+// ends it, and a key typed while the program was stopped counts too. Here the
+// program leads a session of its own, whose process group is orphaned, so that the
+// system discards SIGTSTP's stop; the jobs below are stopped for real.
 TEST(KeyWait, HoldsAcrossAStopAndAContinue)
 {
     for (int signalNumber : {SIGTSTP, SIGSTOP}) {
@@ -181,10 +201,13 @@ TEST(KeyWait, HoldsAcrossAStopAndAContinue)
             ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
             EXPECT_TRUE(WIFSTOPPED(status));
             ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &before), 0);
+            Send(child.input, "k");
+            kill(child.pid, SIGCONT);
+        } else {
+            kill(child.pid, SIGCONT);
+            EXPECT_TRUE(AwaitCanonical(child.terminal, false));
+            Send(child.input, "k");
         }
-        kill(child.pid, SIGCONT);
-        EXPECT_TRUE(AwaitCanonical(child.terminal, false));
-        Send(child.input, "k");
         std::string after;
         EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
         termios restored{};
@@ -193,21 +216,45 @@ TEST(KeyWait, HoldsAcrossAStopAndAContinue)
     }
 }
 
-// The disposition of signalNumber in the running process: "ignored", "caught" or
-// "default", as the system tells it.
-std::string Disposition(pid_t pid, int signalNumber)
+// The signals the running process ignores or catches, as the system tells them: bit
+// n - 1 stands for signal n.
+struct Dispositions {
+    unsigned long long ignored = 0;
+    unsigned long long caught = 0;
+};
+
+Dispositions DispositionsOf(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string field;
-    unsigned long long ignored = 0;
-    unsigned long long caught = 0;
+    Dispositions dispositions;
     while (status >> field)
         if (field == "SigIgn:")
-            status >> std::hex >> ignored >> std::dec;
+            status >> std::hex >> dispositions.ignored >> std::dec;
         else if (field == "SigCgt:")
-            status >> std::hex >> caught >> std::dec;
+            status >> std::hex >> dispositions.caught >> std::dec;
+    return dispositions;
+}
+
+// The numbers of the signals in a set of them, as "2 15 18".
+std::string SignalsIn(unsigned long long set)
+{
+    std::string numbers;
+    for (int signalNumber = 1; signalNumber <= 64; ++signalNumber)
+        if ((set & (1ull << (signalNumber - 1))) != 0)
+            numbers += (numbers.empty() ? "" : " ") + std::to_string(signalNumber);
+    return numbers;
+}
+
+// The disposition of signalNumber in the running process: "ignored", "caught" or
+// "default".
+std::string Disposition(pid_t pid, int signalNumber)
+{
+    const Dispositions dispositions = DispositionsOf(pid);
     const unsigned long long bit = 1ull << (signalNumber - 1);
-    return (ignored & bit) != 0 ? "ignored" : (caught & bit) != 0 ? "caught" : "default";
+    return (dispositions.ignored & bit) != 0  ? "ignored"
+           : (dispositions.caught & bit) != 0 ? "caught"
+                                              : "default";
 }
 
 // Started as nohup starts it, the program neither catches a hang-up nor ends by one,
@@ -229,6 +276,46 @@ TEST(KeyWait, AnIgnoredHangUpStaysIgnored)
     termios after{};
     EXPECT_EQ(AwaitEnd(child, after), 0);
     ExpectSameSettings(after, before);
+}
+
+// ---- A terminal that controls no session ----
+
+// Standard input on a terminal that is not the program's controlling one, as a
+// service or an editor's console gives it: there is no job control to respect, and
+// the wait takes the terminal as on any other.
+ChildProcess StartWaitingOnAnotherTerminal(termios& before)
+{
+    StartOptions options;
+    options.onTerminal = true;
+    options.inputOnlyOnTerminal = true;
+    return StartWaiting(options, before);
+}
+
+TEST(KeyWait, OnATerminalThatControlsNoSessionOneKeyEndsTheWait)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnAnotherTerminal(before);
+    Send(child.input, "k");
+    std::string after;
+    EXPECT_TRUE(ReadUntil(child.output, after, "\n", Patience));
+    EXPECT_EQ(after, "\n");
+    termios restored{};
+    EXPECT_EQ(AwaitEnd(child, restored), 0);
+    ExpectSameSettings(restored, before);
+}
+
+// Hung up during the wait, a terminal that controls no session sends no SIGHUP, and
+// its settings can no longer be put back: the program says the line end it owes and
+// exits 1.
+TEST(KeyWait, AHangUpOfATerminalThatControlsNoSessionIsAFailure)
+{
+    termios before{};
+    ChildProcess child = StartWaitingOnAnotherTerminal(before);
+    CloseInput(child);
+    std::string after;
+    EXPECT_TRUE(ReadToEnd(child.output, after, Patience));
+    EXPECT_EQ(after, "\n");
+    EXPECT_EQ(WaitForExit(child, Patience), 1);
 }
 
 // ---- The program as a shell's job ----
@@ -307,6 +394,25 @@ ChildProcess StartWaitingAsJob(const Terminal& terminal, termios& before)
     return StartWaiting(options, before);
 }
 
+// What is typed on the terminal and not yet read, as the shell would read it next;
+// the terminal is then set as before.
+std::string LeftForTheShell(const Terminal& terminal, const termios& before)
+{
+    termios peek = before;
+    peek.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    peek.c_cc[VMIN] = 0;
+    peek.c_cc[VTIME] = 0;
+    // Without that mode the read would wait for a line instead.
+    if (tcsetattr(terminal.terminal, TCSANOW, &peek) != 0) {
+        ADD_FAILURE() << "no peek at the terminal: " << std::strerror(errno);
+        return "";
+    }
+    char left[64];
+    const ssize_t got = read(terminal.terminal, left, sizeof left);
+    EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &before), 0);
+    return std::string(left, got > 0 ? static_cast<size_t>(got) : 0);
+}
+
 // An arrow key sends three bytes; the wait takes the first and drops the others,
 // which would otherwise reach the shell as if typed ("[A").
 TEST(KeyWait, AnArrowKeyLeavesNothingForTheShell)
@@ -318,18 +424,48 @@ TEST(KeyWait, AnArrowKeyLeavesNothingForTheShell)
         EXPECT_EQ(AwaitJob(job.pid), "exit 0");
         TakeTheTerminalBack(terminal);
         ExpectSameSettings(SettingsOf(terminal.terminal), before);
-        termios peek = before;
-        peek.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-        peek.c_cc[VMIN] = 0;
-        peek.c_cc[VTIME] = 0;
-        // Without that mode the read would wait for a line instead.
-        if (tcsetattr(terminal.terminal, TCSANOW, &peek) == 0) {
-            char left[16];
-            const ssize_t got = read(terminal.terminal, left, sizeof left);
-            EXPECT_EQ(std::string(left, got > 0 ? static_cast<size_t>(got) : 0), "");
-        } else {
-            ADD_FAILURE() << "no peek at the terminal: " << std::strerror(errno);
-        }
+        EXPECT_EQ(LeftForTheShell(terminal, before), "");
+        EndJob(job);
+    });
+}
+
+// Begun while the program is in the background, as when the shell took the terminal
+// back while the last reply was being read, the wait leaves the terminal alone, and
+// its read stops it. The settings it puts back are those the terminal has once the
+// program is brought back to the foreground, not the shell's own of the moment the
+// wait began.
+TEST(KeyWait, BegunInTheBackgroundPutsBackTheSettingsOfTheForeground)
+{
+    AsShell([](const Terminal& terminal) {
+        StartOptions options;
+        options.job = &terminal;
+        ChildProcess job = Start(Program, options);
+        const termios before = SettingsOf(terminal.terminal);
+        Send(job.input, Quiz());
+        std::string screen;
+        EXPECT_TRUE(ReadUntil(job.output, screen, "[0=Yes][1=No]\r\n", Patience));
+        EXPECT_TRUE(AwaitReading(job, StandardInput, Patience));
+        // The read already begun is not stopped: the reply is taken from the
+        // background.
+        TakeTheTerminalBack(terminal);
+        termios shells = before;
+        shells.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &shells), 0);
+        Send(terminal.master, "1\n");
+        EXPECT_EQ(AwaitJob(job.pid), StoppedBy(SIGTTIN));
+        EXPECT_TRUE(
+            ReadUntil(job.output, screen, "Press any key to continue . . . ", Patience));
+        ExpectSameSettings(SettingsOf(terminal.terminal), shells);
+
+        EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &before), 0);
+        EXPECT_EQ(tcsetpgrp(terminal.terminal, job.pid), 0);
+        kill(-job.pid, SIGCONT);
+        EXPECT_TRUE(AwaitCanonical(terminal.terminal, false));
+        EXPECT_TRUE(AwaitReading(job, StandardInput, Patience));
+        Send(terminal.master, "k");
+        EXPECT_EQ(AwaitJob(job.pid), "exit 0");
+        TakeTheTerminalBack(terminal);
+        ExpectSameSettings(SettingsOf(terminal.terminal), before);
         EndJob(job);
     });
 }
@@ -359,22 +495,28 @@ ChildProcess StartAndStopJob(const Terminal& terminal, int stop, termios& before
     return job;
 }
 
-// Stopped during the wait, the job gives the terminal back while it is stopped (but
-// for SIGSTOP, which cannot be caught). Killed as a shell kills a stopped job (kill
-// %1 sends SIGTERM, then SIGCONT), it puts the terminal back from the background and
-// ends by SIGTERM, rather than be stopped again for touching the terminal.
+// Stopped during the wait, the job gives the terminal back while it is stopped, and
+// every signal acts on it as on a program without the wait (but for SIGSTOP, which
+// cannot be caught). Killed as a shell kills a stopped job (kill %1 sends SIGTERM,
+// then SIGCONT), it puts the terminal back from the background and ends by SIGTERM,
+// rather than be stopped again for touching the terminal; what was typed for the
+// shell meanwhile is left for it.
 TEST_P(StoppedJob, GivesTheTerminalBackAndEndsWhenKilledAsAShellKillsIt)
 {
     const int stop = GetParam().number;
     AsShell([stop](const Terminal& terminal) {
         termios before{};
         ChildProcess job = StartAndStopJob(terminal, stop, before);
-        if (stop != SIGSTOP)
+        if (stop != SIGSTOP) {
             ExpectSameSettings(SettingsOf(terminal.terminal), before);
+            EXPECT_EQ(SignalsIn(DispositionsOf(job.pid).caught), "") << "caught";
+        }
+        Send(terminal.master, "ls\n");
         kill(-job.pid, SIGTERM);
         kill(-job.pid, SIGCONT);
         EXPECT_EQ(AwaitJob(job.pid), std::string("ended by ") + strsignal(SIGTERM));
         ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        EXPECT_EQ(LeftForTheShell(terminal, before), "ls\n");
         EndJob(job);
     });
 }
@@ -456,7 +598,13 @@ struct Storm {
     std::vector<int> signals; // sent in turn, as fast as they go
     int burst;                // how many are sent in all
     int runs;
-    int ending; // the signal by which the program may end, or 0
+    int ending;                     // the signal by which the program may end, or 0
+    bool beforeTheKey = false;      // the burst comes while the wait reads, the key after
+    bool onAnotherTerminal = false; // on a terminal that controls no session
+    // The run's delay comes between one signal and the next, rather than once before
+    // them: spread over the runs, the second signal comes at every point of the
+    // first one's handler.
+    bool spaced = false;
 };
 
 void PrintTo(const Storm& storm, std::ostream* out)
@@ -473,19 +621,33 @@ void SpinFor(std::chrono::microseconds delay)
 }
 
 // One run of a storm: the key is pressed, and delay later the signals come in a
-// burst. Returns what went wrong, or nothing: the program must exit 0, or end by the
-// storm's ending signal, and leave the terminal as it was.
+// burst; or the burst comes first, and then the key, unless the burst has ended the
+// program. Returns what went wrong, or nothing: the program must exit 0, or end by
+// the storm's ending signal, and leave the terminal as it was.
 std::string RunStorm(const Storm& storm, std::chrono::microseconds delay)
 {
+    StartOptions options;
+    options.onTerminal = true;
+    options.inputOnlyOnTerminal = storm.onAnotherTerminal;
     termios before{};
-    ChildProcess child = StartWaitingOnTerminal(before);
-    Send(child.input, "k");
-    SpinFor(delay);
-    for (int i = 0; i < storm.burst; ++i)
+    ChildProcess child = StartWaiting(options, before);
+    if (!storm.beforeTheKey)
+        Send(child.input, "k");
+    for (int i = 0; i < storm.burst; ++i) {
+        if (i == 0 || storm.spaced)
+            SpinFor(delay);
         kill(child.pid, storm.signals[static_cast<size_t>(i) % storm.signals.size()]);
+    }
+    std::string wrong;
+    if (storm.beforeTheKey) {
+        if (AwaitReading(child, StandardInput, Patience))
+            Send(child.input, "k");
+        else if (storm.ending == 0)
+            wrong += "ended before the key ";
+    }
     termios after{};
     const int status = AwaitEnd(child, after);
-    std::string wrong = Differences(after, before);
+    wrong += Differences(after, before);
     if (status != 0 && !(storm.ending != 0 && status == 128 + storm.ending))
         wrong += "status " + std::to_string(status);
     return wrong;
@@ -494,7 +656,8 @@ std::string RunStorm(const Storm& storm, std::chrono::microseconds delay)
 class SignalStorm : public testing::TestWithParam<Storm> {};
 
 // The delays spread from 0 to 150 us after the key, where the wait reads it, puts the
-// terminal back and restores the signals' dispositions.
+// terminal back and restores the signals' dispositions; or between the signals of a
+// spaced storm, over the length of a handler.
 TEST_P(SignalStorm, AroundTheKeyLeavesTheTerminalAsItWas)
 {
     const Storm& storm = GetParam();
@@ -514,9 +677,22 @@ std::vector<Storm> Storms()
     // A continue after the key once took the wait's mode again after the settings
     // were put back, in about 6 runs of 100, and one that came while an ending
     // signal put them back did the same; a flood of stops overflowed the stack.
-    std::vector<Storm> storms = {{"CONT", {SIGCONT}, 30, 240, 0},
-                                 {"TERM_CONT", {SIGTERM, SIGCONT}, 400, 120, SIGTERM},
-                                 {"TSTP", {SIGTSTP}, 20000, 20, 0}};
+    //
+    // A stop's handler that took the mode again with the signals let through would
+    // run an ending signal's handler between setting the mode and noting it held,
+    // which would then leave the mode on: TSTP_TERM_SPACED finds that in 1 to 4
+    // runs of 300. On a terminal that controls no session the continue's handler
+    // sets errno each time, as tcgetpgrp fails there; had it not kept errno, the
+    // reader would take a handler that came between the failed read and its test
+    // of errno for a failure, and end the wait without a key. That window is a few
+    // instructions wide, too narrow for any storm to hit; widened to 200 us,
+    // CONT_SPACED_ON_ANOTHER_TERMINAL hits it in almost every run.
+    std::vector<Storm> storms = {
+        {"CONT", {SIGCONT}, 30, 240, 0},
+        {"TERM_CONT", {SIGTERM, SIGCONT}, 400, 120, SIGTERM},
+        {"TSTP", {SIGTSTP}, 20000, 20, 0},
+        {"TSTP_TERM_SPACED", {SIGTSTP, SIGTERM}, 2, 300, SIGTERM, true, false, true},
+        {"CONT_SPACED_ON_ANOTHER_TERMINAL", {SIGCONT}, 200, 30, 0, true, true, true}};
     for (const Signal& signal : EndingSignals())
         storms.push_back({signal.name, {signal.number}, 1, 6, signal.number});
     return storms;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -61,12 +62,13 @@ void MakeNonBlocking(int fd)
         std::abort();
 }
 
-enum class Leader { None, Session, Job };
+enum class Leader { None, Session, SessionWithoutTerminal, Job };
 
 // Forks and runs the program on in, out and err. They are first moved above 2, in
 // case one of them is itself 0, 1 or 2, as when the tests run with standard input
 // closed. As Leader::Session the child leads a session of its own whose terminal is
-// in; as Leader::Job it is a job on in, the caller's terminal.
+// in, and as Leader::SessionWithoutTerminal one with no terminal; as Leader::Job it
+// is a job on in, the caller's terminal.
 pid_t Spawn(const std::string& path, const StartOptions& options, int in, int out,
             int err, Leader leader = Leader::None)
 {
@@ -79,10 +81,10 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
             setpgid(pid, pid); // at once, as a shell does, whichever side runs first
         return pid;
     }
-    if (leader == Leader::Session) {
+    if (leader == Leader::Session || leader == Leader::SessionWithoutTerminal)
         setsid();
+    if (leader == Leader::Session)
         ioctl(in, TIOCSCTTY, 0);
-    }
     if (leader == Leader::Job)
         BecomeForegroundJob(in);
     const int moved[3] = {fcntl(in, F_DUPFD_CLOEXEC, 3), fcntl(out, F_DUPFD_CLOEXEC, 3),
@@ -125,6 +127,23 @@ Terminal OpenTerminal()
 ChildProcess Start(const std::string& path, const StartOptions& options)
 {
     ChildProcess child;
+    int ends[2] = {-1, -1};
+    if (options.onTerminal && options.inputOnlyOnTerminal) {
+        const Terminal opened = OpenTerminal();
+        Pipe(ends);
+        child.output = ends[0];
+        const int out = ends[1];
+        Pipe(ends);
+        child.errors = ends[0];
+        const int err = ends[1];
+        child.pid = Spawn(path, options, opened.terminal, out, err,
+                          Leader::SessionWithoutTerminal);
+        (void)close(out);
+        (void)close(err);
+        child.input = opened.master;
+        child.terminal = opened.terminal;
+        return child;
+    }
     if (options.onTerminal) {
         const Terminal opened = OpenTerminal();
         if (options.nonBlocking)
@@ -144,7 +163,6 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
         return child;
     }
 
-    int ends[2] = {-1, -1};
     int in = -1;
     int out = -1;
     int err = -1;
@@ -219,6 +237,31 @@ bool ReadToEnd(int fd, std::string& text, int timeoutMs)
     }
     // Ended rather than timed out: the other side is closed.
     return poll(&ready, 1, 0) == 1 && (ready.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs)
+{
+    const std::string process = "/proc/" + std::to_string(child.pid);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        // The system call it sleeps in, and its first argument, the descriptor; a
+        // process that is running, or gone, shows none.
+        std::ifstream call(process + "/syscall");
+        long number = -1;
+        unsigned long first = 0;
+        if (call >> number >> std::hex >> first && number == SYS_read &&
+            first == static_cast<unsigned long>(fd))
+            return true;
+        std::ifstream stat(process + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t name = line.rfind(')');
+        if (name == std::string::npos || line.compare(name, 3, ") Z") == 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
 }
 
 void Send(int fd, const std::string& text)

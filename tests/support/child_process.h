@@ -28,10 +28,15 @@ Terminal OpenTerminal();
 // How the program is started. By default its three standard streams are pipes.
 struct StartOptions {
     std::vector<std::string> args;
-    std::string inputFrom;    // a file to open as standard input, such as a folder
-    std::string outputTo;     // a file to open as standard output, such as /dev/full
-    bool onTerminal = false;  // all three streams on a new pseudo terminal instead,
-                              // in a session the program leads
+    std::string inputFrom;   // a file to open as standard input, such as a folder
+    std::string outputTo;    // a file to open as standard output, such as /dev/full
+    bool onTerminal = false; // all three streams on a new pseudo terminal instead,
+                             // in a session the program leads
+    // With onTerminal: only standard input on the terminal, which controls no
+    // session, as a service or an editor's console hands a program a terminal; the
+    // program leads a session of its own without one, and its output and errors are
+    // pipes.
+    bool inputOnlyOnTerminal = false;
     bool nonBlocking = false; // the program's ends of the pipes, or its terminal, left
                               // non-blocking
     // All three streams on this terminal instead, which controls the caller's
@@ -59,6 +64,10 @@ bool ReadUntil(int fd, std::string& text, const std::string& suffix, int timeout
 
 // Reads until the output ends; false when timeoutMs pass without a byte first.
 bool ReadToEnd(int fd, std::string& text, int timeoutMs);
+
+// Waits up to timeoutMs until the running child sleeps in a read of its descriptor
+// fd, as the system tells it: false when it did not, or ended first.
+bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs);
 
 void Send(int fd, const std::string& text);
 void CloseInput(ChildProcess& child);

@@ -1,9 +1,10 @@
 // The wait for one key press after the farewell, which differs from one platform to
 // the next. It sits above the buffers: it writes its own text through the output
 // buffer, and on some platforms takes the key from the input buffer. One file per
-// platform implements it, beside that platform's descriptor reads and writes.
-#ifndef ZGJIDHE_PLATFORM_CONSOLE_H
-#define ZGJIDHE_PLATFORM_CONSOLE_H
+// platform implements it: key_wait_posix.cpp, console_windows.cpp beside the
+// Windows descriptor reads and writes, and console_web.cpp beside the page's.
+#ifndef ZGJIDHE_PLATFORM_KEY_WAIT_H
+#define ZGJIDHE_PLATFORM_KEY_WAIT_H
 
 #include "platform/console_buffer.h"
 
@@ -12,5 +13,9 @@
 // the wait's own text could not be written or the console could not be put back as
 // it was.
 bool WaitForKey(InputBuffer& in, OutputBuffer& out);
+
+// Writes and flushes the prompt of a wait that has none from the system, as the
+// command interpreter's PAUSE has on Windows. False when it could not be written.
+bool PromptForKey(OutputBuffer& out);
 
 #endif

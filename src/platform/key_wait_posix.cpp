@@ -1,16 +1,17 @@
-// The console on POSIX systems: the reads and writes below the buffers, and the
-// wait for one key after the farewell.
+// The wait for one key after the farewell, on POSIX systems.
 //
 // On a terminal the wait reads one byte in a mode of its own: no line editing, no
 // echo, no signals from the keyboard and no flow control, so that any key ends it
-// without Enter, Ctrl-C and Ctrl-S among them. The terminal is the learner's shell's
-// too, so whenever the program leaves the wait, or stops in it, the settings must be
-// as the wait found them. Signals make that hard, since one may come at any moment
-// and its handler then runs in the middle of whatever the wait was doing. One rule
-// makes it hold: the settings and the signal dispositions change only while every
-// signal the wait handles is blocked, in the wait and in its handlers alike. So no
-// handler runs inside another, however many signals come, and none runs between
-// putting the settings back and restoring the dispositions.
+// without Enter, Ctrl-C and Ctrl-S among them. The key is one pressed after the
+// prompt: what was typed ahead is dropped when the wait first takes the terminal, in
+// its foreground. The terminal is the learner's shell's too, so whenever the program
+// leaves the wait, or stops in it, the settings must be as the wait found them then.
+// Signals make that hard, since one may come at any moment and its handler then runs
+// in the middle of whatever the wait was doing. One rule makes it hold: the settings
+// and the signal dispositions change only while every signal the wait handles is
+// blocked, in the wait and in its handlers alike. So no handler runs inside another,
+// however many signals come, and none runs between putting the settings back and
+// restoring the dispositions.
 //
 // The wait handles every catchable signal whose default ends or stops the process,
 // and SIGCONT, unless the program was given it ignored: SIGHUP under nohup stays
@@ -30,84 +31,57 @@
 // SIGTERM, then SIGCONT) puts the terminal back and ends, rather than be stopped
 // again for touching it. SIGKILL and SIGSTOP cannot be caught: SIGKILL leaves the
 // terminal in the wait's mode (stty sane mends it), and SIGSTOP stops the program
-// with that mode on.
+// with that mode on. Nor can the real-time signals the C library keeps for itself
+// (32 and 33 with glibc), which end the program as SIGKILL does: its sigaction
+// refuses them and its sigprocmask never blocks them, so a handler of ours would
+// take system calls of our own and a return path for each machine, and still run
+// in the middle of the wait's changes, against the one rule above.
 
-#include "platform/console.h"
+#include "platform/key_wait.h"
+
+#include "platform/console_buffer.h"
 #include "platform/descriptor.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// Waits until fd is ready for events, when the descriptor was left non-blocking by
-// whoever handed it to us: a read or write that would block is then a wait, not a
-// failure.
-void WaitUntilReady(int fd, short events)
-{
-    pollfd ready{fd, events, 0};
-    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
-    }
-}
+// What the wait and its handlers share; one for the process, since a handler reaches
+// nothing else.
+// - terminal is the descriptor the key is read from.
+// - taken is 1 once the wait has first taken the terminal, in its foreground: saved
+//   then holds the settings as the wait found them there, and raw the wait's mode,
+//   made from saved. Settings read from the background would be the shell's own, as
+//   its line editor sets them, not those it gives the program when it brings it
+//   back.
+// - holding is 1 exactly while the terminal is in the wait's mode because the wait
+//   set it: only then is there something to put back.
+// - handled is every signal the wait handles. givenMask is the signal mask the
+//   program was given, and given[n] the disposition of each handled signal n; caught
+//   holds the handled signals that were not ignored, which the wait catches.
+// - Every change of the settings, of holding and of the dispositions is made with
+//   every handled signal blocked.
+struct KeyWait {
+    int terminal = -1;
+    volatile sig_atomic_t taken = 0;
+    termios saved{};
+    termios raw{};
+    volatile sig_atomic_t holding = 0;
+    sigset_t handled{};
+    sigset_t givenMask{};
+    sigset_t caught{};
+    struct sigaction given[NSIG] {};
+};
 
-} // namespace
-
-std::size_t ReadDescriptor(int fd, char* bytes, std::size_t size)
-{
-    for (;;) {
-        const ssize_t got = read(fd, bytes, size);
-        if (got >= 0)
-            return static_cast<std::size_t>(got);
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            WaitUntilReady(fd, POLLIN);
-        else if (errno != EINTR)
-            return 0;
-    }
-}
-
-bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t wrote = write(fd, bytes, size);
-        if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            WaitUntilReady(fd, POLLOUT);
-            continue;
-        }
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-namespace {
-
-// The terminal as the wait found it and as the wait sets it, for the handlers, and
-// whether the terminal is in the wait's mode now: only then is there something to
-// put back, so that a job in the background never writes over the shell's settings.
-int terminal = -1;
-termios saved{};
-termios raw{};
-volatile sig_atomic_t holding = 0;
-
-// The signals the wait handles, and what the program was given: the signal mask,
-// and each signal's disposition. The handled signals that were not ignored are
-// caught.
-sigset_t handled;
-sigset_t givenMask;
-struct sigaction given[NSIG];
-sigset_t caught;
+KeyWait keyWait;
 
 // Every catchable signal whose default ends the process, but the real-time ones,
-// which are added from SIGRTMIN to SIGRTMAX. Where one of them is ignored by
+// which are added from SIGRTMIN to SIGRTMAX: SIGRTMIN is the first above those the
+// C library keeps. Where one of them is ignored by
 // default, as SIGIO on some systems, its handler finds the process still alive and
 // goes on with the wait.
 constexpr int EndingSignals[] = {
@@ -139,26 +113,41 @@ constexpr int StopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 void CollectHandled()
 {
-    sigemptyset(&handled);
+    sigemptyset(&keyWait.handled);
     for (int signalNumber : EndingSignals)
-        sigaddset(&handled, signalNumber);
+        sigaddset(&keyWait.handled, signalNumber);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
     for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
-        sigaddset(&handled, signalNumber);
+        sigaddset(&keyWait.handled, signalNumber);
 #endif
     for (int signalNumber : StopSignals)
-        sigaddset(&handled, signalNumber);
-    sigaddset(&handled, SIGCONT);
+        sigaddset(&keyWait.handled, signalNumber);
+    sigaddset(&keyWait.handled, SIGCONT);
 }
 
 // True when the wait may set the terminal: the process is in its foreground, or it is
 // not the terminal that controls the process, where job control does not apply.
-// From the background the change would be made behind the shell's back, since
-// SIGTTOU is blocked wherever the wait sets the terminal.
+// From the background the change would be made behind the shell's back.
 bool MayTakeTheTerminal()
 {
-    const pid_t foreground = tcgetpgrp(terminal);
+    const pid_t foreground = tcgetpgrp(keyWait.terminal);
     return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+}
+
+// Takes the settings to put back, and makes the wait's mode of them: no line editing,
+// no echo, no signals from the keyboard, no flow control, and a read returns each
+// byte as it comes. False when the terminal's settings could not be read.
+bool TakeTheSettings()
+{
+    if (tcgetattr(keyWait.terminal, &keyWait.saved) != 0)
+        return false;
+    keyWait.raw = keyWait.saved;
+    keyWait.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    keyWait.raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    keyWait.raw.c_cc[VMIN] = 1;
+    keyWait.raw.c_cc[VTIME] = 0;
+    keyWait.taken = 1;
+    return true;
 }
 
 // False when the terminal refused the mode.
@@ -166,26 +155,32 @@ bool TakeTheMode()
 {
     if (!MayTakeTheTerminal())
         return true;
-    if (tcsetattr(terminal, TCSANOW, &raw) != 0)
+    if (keyWait.taken == 0) {
+        if (!TakeTheSettings())
+            return false;
+        // Only what was typed before the wait began is no answer to its prompt, as
+        // a second Enter after the last reply: a key typed while the program was
+        // stopped in the wait still counts once it takes its mode again.
+        (void)tcflush(keyWait.terminal, TCIFLUSH);
+    }
+    if (tcsetattr(keyWait.terminal, TCSANOW, &keyWait.raw) != 0)
         return false;
-    holding = 1;
+    keyWait.holding = 1;
     return true;
 }
 
 // when is TCSANOW or TCSAFLUSH. False when the settings could not be put back.
 bool PutBack(int when)
 {
-    if (holding == 0)
+    if (keyWait.holding == 0)
         return true;
-    holding = 0;
-    return tcsetattr(terminal, when, &saved) == 0;
+    keyWait.holding = 0;
+    return tcsetattr(keyWait.terminal, when, &keyWait.saved) == 0;
 }
 
 void PutBackAndTakeTheDefault(int signalNumber);
 
-// Continued after any stop, SIGSTOP's too: the wait takes its mode again, so that one
-// key without Enter still ends it; continued in the background, it leaves the
-// terminal to the shell, and its read stops it again until it is brought back.
+// SIGCONT's handler, after any stop, SIGSTOP's too.
 void TakeTheModeAgain(int)
 {
     const int savedErrno = errno;
@@ -193,45 +188,37 @@ void TakeTheModeAgain(int)
     errno = savedErrno;
 }
 
-// Each handler runs with every handled signal blocked, so that none runs inside
-// another, however many come.
 void InstallHandlers()
 {
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-        if (sigismember(&caught, signalNumber) != 1)
+        if (sigismember(&keyWait.caught, signalNumber) != 1)
             continue;
         struct sigaction action {};
         action.sa_handler =
             signalNumber == SIGCONT ? TakeTheModeAgain : PutBackAndTakeTheDefault;
-        action.sa_mask = handled;
+        action.sa_mask = keyWait.handled;
         (void)sigaction(signalNumber, &action, nullptr);
     }
 }
 
-// A signal ignored when the program started, as SIGHUP under nohup, stays ignored.
 void SaveDispositions()
 {
-    sigemptyset(&caught);
+    sigemptyset(&keyWait.caught);
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
-        if (sigismember(&handled, signalNumber) == 1 &&
-            sigaction(signalNumber, nullptr, &given[signalNumber]) == 0 &&
-            given[signalNumber].sa_handler != SIG_IGN)
-            sigaddset(&caught, signalNumber);
+        if (sigismember(&keyWait.handled, signalNumber) == 1 &&
+            sigaction(signalNumber, nullptr, &keyWait.given[signalNumber]) == 0 &&
+            keyWait.given[signalNumber].sa_handler != SIG_IGN)
+            sigaddset(&keyWait.caught, signalNumber);
 }
 
 void RestoreDispositions()
 {
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
-        if (sigismember(&caught, signalNumber) == 1)
-            (void)sigaction(signalNumber, &given[signalNumber], nullptr);
+        if (sigismember(&keyWait.caught, signalNumber) == 1)
+            (void)sigaction(signalNumber, &keyWait.given[signalNumber], nullptr);
 }
 
-// For a signal that ends or stops the process: the settings are put back, and the
-// process is left as it was given, its dispositions and signal mask too, while the
-// signal does what it would have done without the wait. An ending signal ends the
-// process by that very signal, so that whoever sent it sees the true cause; a stop
-// stops it, and while it is stopped any signal acts as it would on the program
-// without the wait. Continued, the wait takes up where it was.
+// The handler of every caught signal that ends or stops the process.
 void PutBackAndTakeTheDefault(int signalNumber)
 {
     const int savedErrno = errno;
@@ -243,23 +230,20 @@ void PutBackAndTakeTheDefault(int signalNumber)
     byDefault.sa_handler = SIG_DFL;
     (void)sigaction(signalNumber, &byDefault, nullptr);
     (void)kill(getpid(), signalNumber); // held until the mask below lets it through
-    (void)sigprocmask(SIG_SETMASK, &givenMask, nullptr);
+    (void)sigprocmask(SIG_SETMASK, &keyWait.givenMask, nullptr);
 
     // Continued after the stop, or the signal did nothing, as SIGTSTP in a process
     // group that no shell looks after.
-    (void)sigprocmask(SIG_BLOCK, &handled, nullptr);
+    (void)sigprocmask(SIG_BLOCK, &keyWait.handled, nullptr);
     InstallHandlers();
     (void)TakeTheMode();
     errno = savedErrno;
 }
 
-// The handlers are set with every handled signal blocked, and the settings put back
-// with them blocked too, so no handler runs in between: once the wait has ended, the
-// settings and the dispositions are as given, whatever came meanwhile.
 void BeginHandling()
 {
     CollectHandled();
-    (void)sigprocmask(SIG_BLOCK, &handled, &givenMask);
+    (void)sigprocmask(SIG_BLOCK, &keyWait.handled, &keyWait.givenMask);
     SaveDispositions();
     InstallHandlers();
 }
@@ -267,7 +251,7 @@ void BeginHandling()
 void EndHandling()
 {
     RestoreDispositions();
-    (void)sigprocmask(SIG_SETMASK, &givenMask, nullptr);
+    (void)sigprocmask(SIG_SETMASK, &keyWait.givenMask, nullptr);
 }
 
 enum class KeyRead {
@@ -282,27 +266,20 @@ enum class KeyRead {
 // back, rather than left for the shell.
 KeyRead ReadKeyFromTerminal(int fd)
 {
-    if (tcgetattr(fd, &saved) != 0)
-        return KeyRead::NotSetUp;
-    terminal = fd;
-    raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-
+    keyWait.terminal = fd;
+    keyWait.taken = 0;
+    keyWait.holding = 0;
     BeginHandling();
     // Started in the background, the wait leaves the terminal alone; its read stops
     // it until it is brought to the foreground, where it takes its mode.
-    holding = 0;
     if (!TakeTheMode()) {
         EndHandling();
         return KeyRead::NotSetUp;
     }
-    (void)sigprocmask(SIG_SETMASK, &givenMask, nullptr);
+    (void)sigprocmask(SIG_SETMASK, &keyWait.givenMask, nullptr);
     char key = 0;
     (void)ReadDescriptor(fd, &key, 1);
-    (void)sigprocmask(SIG_BLOCK, &handled, nullptr);
+    (void)sigprocmask(SIG_BLOCK, &keyWait.handled, nullptr);
     const bool putBack = PutBack(TCSAFLUSH);
     EndHandling();
     return putBack ? KeyRead::Done : KeyRead::NotPutBack;
@@ -314,8 +291,7 @@ KeyRead ReadKeyFromTerminal(int fd)
 // run whatever program of that name comes first on PATH, so the wait is our own.
 bool WaitForKey(InputBuffer& in, OutputBuffer& out)
 {
-    Append(out, "Press any key to continue . . . ");
-    if (!Flush(out))
+    if (!PromptForKey(out))
         return false;
     // On a terminal the key is a fresh key press, not the line break still held
     // from the last reply; anywhere else it is the next byte of the input.

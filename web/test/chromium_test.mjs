@@ -25,12 +25,14 @@ function placement() {
   const shown = view ? { left: view.offsetLeft, top: view.offsetTop,
                          right: view.offsetLeft + view.width, bottom: view.offsetTop + view.height }
     : { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
-  const outs = document.querySelectorAll('#transcript > .out');
+  const outs = document.querySelectorAll('#transcript .out');
   const range = document.createRange();
   range.selectNodeContents(outs[outs.length - 1]);
   const lines = [...range.getClientRects()].filter((r) => r.width > 1);
   const problem = box(lines[lines.length - 1]);
-  const field = box(document.getElementById('reply').getBoundingClientRect());
+  // Where the learner answers: the field, or at the key wait what to do.
+  const cursor = document.getElementById('line').hidden ? 'go' : 'reply';
+  const field = box(document.getElementById(cursor).getBoundingClientRect());
   const log = box(document.getElementById('log').getBoundingClientRect());
   const keypad = document.getElementById('keypad');
   const keys = keypad.hidden ? null : box(keypad.getBoundingClientRect());
@@ -43,7 +45,7 @@ function placement() {
   if (!inside(problem, shown) || !inside(problem, log))
     faults.push('the problem is out of sight');
   if (!inside(field, shown) || !inside(field, log))
-    faults.push('the field is out of sight');
+    faults.push(`the ${cursor === 'go' ? 'words of the wait are' : 'field is'} out of sight`);
   if (overlaps(problem, keys) || overlaps(field, keys))
     faults.push('the keypad covers the problem or the field');
   if (root.scrollWidth > root.clientWidth + 1)
@@ -87,13 +89,20 @@ export async function chromiumOnly(t) {
           const r = key.getBoundingClientRect();
           return r.width < 48 || r.height < 48;
         }).map((key) => key.textContent),
-        names: keys.map((key) => key.getAttribute('aria-label') ?? key.textContent).join(' '),
+        // What a screen reader names each key, and what it shows.
+        names: keys.map((key) => {
+          const named = key.cloneNode(true);
+          named.querySelectorAll('[aria-hidden="true"]').forEach((part) => part.remove());
+          return key.getAttribute('aria-label') ?? named.textContent.trim();
+        }).join(' '),
+        shows: keys.map((key) => key.innerText.replace(/\s+/g, ' ').trim()).join(' '),
       };
     });
     check(keypad.shown, `${name}: no keypad on a touch screen`);
     check(keypad.inputMode === 'none', `${name}: the field's inputmode is "${keypad.inputMode}" with the keypad`);
     check(keypad.small.length === 0, `${name}: keys under 48 px: ${keypad.small.join(' ')}`);
     check(keypad.names === '1 2 3 Fshi 4 5 6 Minus 7 8 9 Dërgo 0', `${name}: keys named ${keypad.names}`);
+    check(keypad.shows === '1 2 3 ⌫ Fshi 4 5 6 − 7 8 9 ↵ Dërgo 0', `${name}: keys show ${keypad.shows}`);
 
     const tap = (key) => page.raw.tap(`#keypad [data-key="${key}"]`);
     const record = newRecord();
@@ -275,6 +284,9 @@ export async function chromiumOnly(t) {
     const audit = async (where) => {
       for (const value of ['light', 'dark']) {
         await scheme(page, value);
+        // The buttons' colours change over a short transition: axe judges the
+        // colours they end with.
+        await page.raw.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)).then(() => true));
         const violations = await page.raw.evaluate(async (source) => {
           if (!window.axe)
             (0, eval)(source);

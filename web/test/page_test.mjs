@@ -51,26 +51,64 @@ function skip(message) {
 
 // ---- What the page shows, read inside the page ----
 
-// Kept free of outer names: it is sent into the page as source.
+// Kept free of outer names: it is sent into the page as source. The log keeps only
+// its last few quizzes, so what it has shown of the run is gathered as it comes, by
+// a watcher put into the page the first time: each write and echo once, in order,
+// the kept and the let go; a log emptied whole is a new run.
 function pageState() {
-  const spans = [...document.querySelectorAll('#transcript > span')];
-  const text = (kind) => spans.filter((span) => span.className === kind)
-    .map((span) => span.textContent).join('');
+  const transcript = document.getElementById('transcript');
+  let seen = window.zgjidheSeen;
+  const take = (node) => {
+    if (!(node instanceof Element))
+      return;
+    const spans = node.matches('.out, .echo') ? [node] : node.querySelectorAll('.out, .echo');
+    for (const span of spans) {
+      if (seen.marked.has(span))
+        continue;
+      seen.marked.add(span);
+      const text = span.textContent;
+      seen[span.className] += text;
+      seen.all += text;
+      seen.nodes++;
+      if (span.className === 'out' && (text.match(/ = /g) ?? []).length > 1)
+        seen.lumped++;
+    }
+  };
+  const reset = () => Object.assign(seen, { out: '', echo: '', all: '', nodes: 0, lumped: 0 });
+  const changes = (records) => {
+    for (const record of records) {
+      if (record.target === transcript && record.removedNodes.length &&
+          !record.previousSibling && !record.nextSibling)
+        reset();
+      record.addedNodes.forEach(take);
+    }
+  };
+  if (!seen) {
+    seen = window.zgjidheSeen = { marked: new WeakSet() };
+    reset();
+    seen.watcher = new MutationObserver(changes);
+    seen.watcher.observe(transcript, { childList: true, subtree: true });
+    take(transcript);
+  }
+  changes(seen.watcher.takeRecords());
   const field = document.getElementById('reply');
+  const shown = (id) => !document.getElementById(id).hidden;
   return {
-    out: text('out'),
-    echo: text('echo'),
-    all: document.getElementById('transcript').textContent,
-    nodes: spans.length,
+    out: seen.out,
+    echo: seen.echo,
+    all: seen.all,
+    nodes: seen.nodes,
+    lumped: seen.lumped,
+    // What the log holds now.
+    kept: transcript.querySelectorAll('.out, .echo').length,
     status: document.getElementById('status').textContent,
-    fieldShown: !document.getElementById('line').hidden,
+    fieldShown: shown('line'),
+    goShown: shown('go'),
+    keypadShown: shown('keypad'),
+    keysShown: shown('keys'),
     field: field.value,
     focused: document.activeElement ? document.activeElement.id : '',
     problem: document.getElementById('problem').textContent,
-    // Writes of the program that hold more than one problem, which a screen reader
-    // would announce lumped together.
-    lumped: spans.filter((span) => span.className === 'out' &&
-                         (span.textContent.match(/ = /g) ?? []).length > 1).length,
   };
 }
 
@@ -224,13 +262,23 @@ async function secondQuiz(page, state, record) {
 async function farewellAndKey(page, state, record) {
   state = await reply(page, state, record, '1', waitAtEnd);
   await sleep(300);
-  check((await page.eval(pageState)).status === '', 'the run ended without a key');
+  state = await page.eval(pageState);
+  check(state.status === '', 'the run ended without a key');
+  // At the wait no answer is asked for: the page says what to do, and has the focus.
+  check(!state.fieldShown && state.goShown && state.focused === 'go',
+        `at the wait: the field ${state.fieldShown ? 'shows' : 'is hidden'}, what to do ` +
+        `${state.goShown ? 'shows' : 'is hidden'}, the focus is on "${state.focused}"`);
+  const english = await page.eval(() => [...document.querySelectorAll('#transcript [lang="en"]')]
+    .map((part) => part.textContent).join('|'));
+  check(english === '[0=Yes][1=No]|[0=Yes][1=No]|Press any key to continue . . . ',
+        `the English texts marked: ${english}`);
   await page.press('k');
   state = await until(page, 'the end of the run', (s) => s.status !== '');
   check(state.status === 'Programi mbaroi.', `the page says "${state.status}" at the end`);
   check(state.all.endsWith('Press any key to continue . . . \n'), 'the key was echoed');
   checkDialogue(state, record, 'key');
-  check(!state.fieldShown, 'the field is still there after the end');
+  check(!state.fieldShown && !state.goShown, 'the field or the wait is still there after the end');
+  check(!state.keypadShown && !state.keysShown, 'the keypad or its toggle is still there after the end');
   return state;
 }
 

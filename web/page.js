@@ -40,9 +40,9 @@
   // before are always there to scroll back over.
   const keptLines = 320;
   const keptChars = 64 * 1024;
-  // A piece of the log is closed after so many writes, at the end of a line, so that
+  // A piece of the log is closed after so many lines, at the end of a line, so that
   // a new line lays out one small block rather than all the log.
-  const pieceWrites = 24;
+  const pieceLines = 24;
   // Lines of a pasted block echoed in one node.
   const echoLines = 64;
   // The program's part of a task when input is waiting, in ms: then the page draws.
@@ -87,13 +87,13 @@
     if (now - sliceStart > slice + 50)
       sliceStart = now;
     else if (now - sliceStart > slice) {
+      // What it wrote goes into the log first, at the frame, if one is to come.
       if (!current.paused) {
         current.paused = true;
-        setTimeout(() => {
-          current.paused = false;
-          sliceStart = performance.now();
-          deliver(current);
-        });
+        if (flushing)
+          current.held = true;
+        else
+          resume(current);
       }
       return;
     }
@@ -106,6 +106,14 @@
     else
       current.sent[0] = chunk.subarray(size);
     resolve(chunk === null ? new Uint8Array(0) : chunk.subarray(0, size));
+  }
+
+  function resume(current) {
+    setTimeout(() => {
+      current.paused = false;
+      sliceStart = performance.now();
+      deliver(current);
+    });
   }
 
   function showOutput(current, bytes) {
@@ -168,22 +176,47 @@
     flush();
   }
 
-  // What was written since the last frame, into the log in one go, one node for each
-  // write of the program, so that a screen reader hears each problem once, as it
-  // comes, however fast replies are typed or pasted.
+  // What was written since the last frame, into the log in one go: the log is read
+  // back, not spoken, so each run of output or echo is one text, cut into pieces of
+  // a few lines. What the program wrote is spoken from the live region, one node for
+  // each write, so that a screen reader hears each problem once, as it comes, however
+  // fast replies are typed or pasted; of a long block, its last writes.
   function flush() {
     const current = run;
     const items = current.queued;
     current.queued = [];
-    let last = '';
-    for (let at = 0; at < items.length; at += 2) {
-      put(items[at], items[at + 1]);
-      if (items[at + 1] === 'out')
-        last = items[at];
+    let text = '';
+    let kind = '';
+    // The writes spoken, and the last, which holds the problem.
+    let spoken = items.length;
+    for (let at = items.length - 2, count = 0; at >= 0 && count < keptSaid; at -= 2) {
+      if (items[at + 1] === 'out') {
+        spoken = at;
+        count++;
+      }
     }
+    for (let at = 0; at < items.length; at += 2) {
+      if (items[at + 1] !== kind) {
+        put(text, kind);
+        text = '';
+        kind = items[at + 1];
+      }
+      text += items[at];
+      if (kind === 'out' && at >= spoken) {
+        const node = document.createElement('span');
+        mark(node, items[at]);
+        said.append(node);
+      }
+    }
+    put(text, kind);
     trim();
-    if (last !== '') {
+    if (current.held) {
+      current.held = false;
+      resume(current);
+    }
+    if (spoken < items.length) {
       // The field's description is the problem it answers: the last line shown.
+      const last = said.lastChild.textContent;
       current.output = (current.output + last).slice(-256);
       const rows = current.output.split('\n').filter((row) => row.trim() !== '');
       problem.textContent = (rows.pop() || '').trim();
@@ -206,32 +239,35 @@
     node.append(text.slice(from));
   }
 
+  // Text into the log, a piece closed after so many lines at the end of a line.
   function put(text, kind) {
-    let piece = pieces[pieces.length - 1];
-    if (!piece || (piece.writes >= pieceWrites && piece.ended)) {
-      piece = { node: document.createElement('div'), writes: 0, lines: 0, chars: 0, ended: true };
-      piece.node.className = 'piece';
-      transcript.append(piece.node);
-      pieces.push(piece);
+    for (let from = 0; from < text.length;) {
+      let piece = pieces[pieces.length - 1];
+      if (!piece || (piece.lines >= pieceLines && piece.ended)) {
+        piece = { node: document.createElement('div'), lines: 0, chars: 0, ended: true };
+        piece.node.className = 'piece';
+        transcript.append(piece.node);
+        pieces.push(piece);
+      }
+      let to = from;
+      let count = 0;
+      while (to < text.length && (count < pieceLines - piece.lines || !piece.ended)) {
+        const next = text.indexOf('\n', to);
+        to = next === -1 ? text.length : next + 1;
+        count += next === -1 ? 0 : 1;
+        piece.ended = next !== -1;
+      }
+      const part = text.slice(from, to);
+      const node = document.createElement('span');
+      node.className = kind;
+      mark(node, part);
+      piece.node.append(node);
+      piece.lines += count;
+      piece.chars += part.length;
+      lines += count;
+      chars += part.length;
+      from = to;
     }
-    const node = document.createElement('span');
-    node.className = kind;
-    if (kind === 'out') {
-      mark(node, text);
-      // The log is reviewed, not spoken; what the program writes is spoken from
-      // here, once. The learner's screen reader spoke the reply as it was typed.
-      said.append(node.cloneNode(true));
-    } else {
-      node.textContent = text;
-    }
-    piece.node.append(node);
-    const count = text.split('\n').length - 1;
-    piece.writes++;
-    piece.lines += count;
-    piece.chars += text.length;
-    piece.ended = text.endsWith('\n');
-    lines += count;
-    chars += text.length;
   }
 
   function trim() {
@@ -309,13 +345,23 @@
   function insertText(text) {
     const start = field.selectionStart ?? field.value.length;
     const end = field.selectionEnd ?? start;
-    const rows = text.replace(/\t/g, ' ').split(/\r\n|\r|\n/);
     const tail = field.value.slice(end);
-    const last = rows.pop();
-    rows[0] = field.value.slice(0, start) + rows[0];
-    for (let at = 0; at < rows.length; at += echoLines)
-      queue(run, rows.slice(at, at + echoLines).join('\n') + '\n', 'echo');
-    run.sent.push(encoder.encode(rows.join('\n') + '\n'));
+    const all = field.value.slice(0, start) + text.replace(/\t/g, ' ').replace(/\r\n?/g, '\n');
+    const cut = all.lastIndexOf('\n') + 1;
+    const block = all.slice(0, cut);
+    const last = all.slice(cut);
+    let from = 0;
+    let count = 0;
+    for (let at = block.indexOf('\n'); at !== -1; at = block.indexOf('\n', at + 1)) {
+      if (++count === echoLines) {
+        queue(run, block.slice(from, at + 1), 'echo');
+        from = at + 1;
+        count = 0;
+      }
+    }
+    if (from < block.length)
+      queue(run, block.slice(from), 'echo');
+    run.sent.push(encoder.encode(block));
     run.blank = false;
     sliceStart = performance.now();
     deliver(run);
@@ -487,7 +533,7 @@
         endWait();
     }
     const current = { sent: [], reader: null, keyWait: null, ended: false, paused: false,
-                      queued: [], blank: false, decoder: new TextDecoder(), output: '' };
+                      held: false, queued: [], blank: false, decoder: new TextDecoder(), output: '' };
     run = current;
     clearLog();
     problem.textContent = '';

@@ -54,9 +54,12 @@ function skip(message) {
 // Kept free of outer names: it is sent into the page as source. The log keeps only
 // its last few quizzes, so what it has shown of the run is gathered as it comes, by
 // a watcher put into the page the first time: each write and echo once, in order,
-// the kept and the let go; a log emptied whole is a new run.
+// the kept and the let go; a log emptied whole is a new run. It also counts the
+// nodes of the live region that hold more than one problem, which a screen reader
+// would announce lumped together.
 function pageState() {
   const transcript = document.getElementById('transcript');
+  const said = document.getElementById('said');
   let seen = window.zgjidheSeen;
   const take = (node) => {
     if (!(node instanceof Element))
@@ -70,9 +73,12 @@ function pageState() {
       seen[span.className] += text;
       seen.all += text;
       seen.nodes++;
-      if (span.className === 'out' && (text.match(/ = /g) ?? []).length > 1)
-        seen.lumped++;
     }
+  };
+  // What a screen reader is given to speak: one write of the program a node.
+  const spoken = (node) => {
+    if ((node.textContent.match(/ = /g) ?? []).length > 1)
+      seen.lumped++;
   };
   const reset = () => Object.assign(seen, { out: '', echo: '', all: '', nodes: 0, lumped: 0 });
   const changes = (records) => {
@@ -80,7 +86,7 @@ function pageState() {
       if (record.target === transcript && record.removedNodes.length &&
           !record.previousSibling && !record.nextSibling)
         reset();
-      record.addedNodes.forEach(take);
+      record.addedNodes.forEach(record.target === said ? spoken : take);
     }
   };
   if (!seen) {
@@ -88,6 +94,7 @@ function pageState() {
     reset();
     seen.watcher = new MutationObserver(changes);
     seen.watcher.observe(transcript, { childList: true, subtree: true });
+    seen.watcher.observe(said, { childList: true });
     take(transcript);
   }
   changes(seen.watcher.takeRecords());
@@ -152,7 +159,7 @@ function checkDialogue(state, record, end) {
                       `expected ${JSON.stringify(expected.slice(at - 60, at + 60))}\n` +
                       `shown    ${JSON.stringify(state.out.slice(at - 60, at + 60))}`);
   }
-  check(state.lumped === 0, `${state.lumped} nodes of the log hold more than one problem`);
+  check(state.lumped === 0, `${state.lumped} nodes spoken hold more than one problem`);
   check(state.echo === record.lines,
         `the echoed lines differ:\n${JSON.stringify(state.echo.slice(-200))}\n` +
         `${JSON.stringify(record.lines.slice(-200))}`);

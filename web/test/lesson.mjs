@@ -1,0 +1,92 @@
+// What a lesson does to the page, measured inside it, for the page's tests and its
+// benchmark (bench/web-lesson.mjs): the main thread's work for one reply, blocks of
+// replies pasted at once, and the longest frame while they are answered. Each
+// function is sent into the page as source, so it is kept free of outer names.
+// MIT licence, Copyright (c) 2026 the zgjidhe authors.
+
+// Sends one reply as Enter in the field sends it, and resolves to the main thread's
+// work for it in ms: the handler and the program up to the next task, and the
+// page's frame that puts it into the log (from a frame callback asked for before
+// the page's own to one asked for after it), not the wait for that frame.
+export function replyCost(text) {
+  return new Promise((resolve) => {
+    const field = document.getElementById('reply');
+    let frameStart = 0;
+    let handled = 0;
+    requestAnimationFrame(() => {
+      frameStart = performance.now();
+    });
+    const start = performance.now();
+    field.value = text;
+    field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    requestAnimationFrame(() => {
+      const frame = performance.now() - frameStart;
+      setTimeout(() => resolve(handled + frame));
+    });
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      handled = performance.now() - start;
+    };
+    channel.port2.postMessage(0);
+  });
+}
+
+// Pastes text into the field as a browser does, with its clipboard data (Firefox
+// gives a script's paste event none unless it is given), and notes the time.
+export function pasteInto(text) {
+  const field = document.getElementById('reply');
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  const event = new Event('paste', { bubbles: true, cancelable: true });
+  Object.defineProperty(event, 'clipboardData', { value: data });
+  window.zgjidhePasted = performance.now();
+  if (field.dispatchEvent(event))
+    field.setRangeText(text.replace(/[\r\n]/g, ''), field.selectionStart, field.selectionEnd, 'end');
+}
+
+// The longest time between two frames from now on, in ms, kept in the page.
+export function watchFrames() {
+  const frames = { last: performance.now(), longest: 0 };
+  window.zgjidheFrames = frames;
+  const step = () => {
+    const now = performance.now();
+    frames.longest = Math.max(frames.longest, now - frames.last);
+    frames.last = now;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
+// Counts the quizzes begun from now on (exercise 1's head, written), in the page.
+export function watchQuizzes() {
+  const counted = { quizzes: 0 };
+  window.zgjidheQuizzes = counted;
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) {
+        if (node instanceof Element)
+          counted.quizzes += (node.textContent.match(/(?:^|\n)1\.Zgjidhe :\n/g) ?? []).length;
+      }
+    }
+  }).observe(document.getElementById('said'), { childList: true });
+}
+
+// Whether the page waits for a key (a long block has been answered to its end), the
+// ms since the paste, and the longest frame since watchFrames.
+export function blockState() {
+  return {
+    waiting: !document.getElementById('go').hidden,
+    since: performance.now() - window.zgjidhePasted,
+    longest: window.zgjidheFrames ? window.zgjidheFrames.longest : 0,
+    problem: document.getElementById('problem').textContent,
+    quizzes: window.zgjidheQuizzes ? window.zgjidheQuizzes.quizzes : 0,
+  };
+}
+
+// The replies of whole quizzes, as lines: 0 to every problem and 0 to go on.
+export const quizLines = (quizzes) => Array(quizzes * 33).fill('0');
+
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};

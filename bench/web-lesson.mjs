@@ -37,7 +37,8 @@ async function launch(engine) {
   const firefox = execFileSync('dpkg', ['-L', 'firefox-esr'], { encoding: 'utf8' })
     .split('\n').find((file) => /lib\/firefox-esr\/firefox-esr$/.test(file));
   return puppeteer.launch({ browser: 'firefox', executablePath: firefox, userDataDir: profile,
-                            headless: true, protocolTimeout: 600000 });
+                            headless: true, protocolTimeout: 600000,
+                            extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false } });
 }
 
 async function until(page, condition, timeout = 600000) {

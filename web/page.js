@@ -38,7 +38,7 @@
   // The scrollback: at most so many lines and characters, dropped a piece at a time
   // from the top. Two quizzes are some 150 lines, so the current quiz and the one
   // before are always there to scroll back over.
-  const keptLines = 320;
+  const keptLines = 200;
   const keptChars = 64 * 1024;
   // A piece of the log is closed after so many lines, at the end of a line, so that
   // a new line lays out one small block rather than all the log.

@@ -57,18 +57,26 @@ export function watchFrames() {
   requestAnimationFrame(step);
 }
 
-// Counts the quizzes begun from now on (exercise 1's head, written), in the page.
+// Counts the quizzes begun from now on (exercise 1's head, written into the log),
+// in the page; each node of the log once, the kept and the let go.
 export function watchQuizzes() {
   const counted = { quizzes: 0 };
+  const marked = new WeakSet();
   window.zgjidheQuizzes = counted;
-  new MutationObserver((records) => {
-    for (const record of records) {
-      for (const node of record.addedNodes) {
-        if (node instanceof Element)
-          counted.quizzes += (node.textContent.match(/(?:^|\n)1\.Zgjidhe :\n/g) ?? []).length;
+  const take = (node) => {
+    if (!(node instanceof Element))
+      return;
+    for (const span of node.matches('.out') ? [node] : node.querySelectorAll('.out')) {
+      if (!marked.has(span)) {
+        marked.add(span);
+        counted.quizzes += (span.textContent.match(/(?:^|\n)1\.Zgjidhe :\n/g) ?? []).length;
       }
     }
-  }).observe(document.getElementById('said'), { childList: true });
+  };
+  const transcript = document.getElementById('transcript');
+  transcript.querySelectorAll('.out').forEach((span) => marked.add(span));
+  new MutationObserver((records) => records.forEach((record) => record.addedNodes.forEach(take)))
+    .observe(transcript, { childList: true, subtree: true });
 }
 
 // Whether the page waits for a key (a long block has been answered to its end), the

@@ -28,6 +28,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { expectedOutput, rightReply, Failure } from './dialogue.mjs';
+import { blockState, median, pasteInto, quizLines, replyCost, watchQuizzes } from './lesson.mjs';
 import { serve } from './serve.mjs';
 
 const [pageFolder, outputFolder] = process.argv.slice(2, 4).map((arg) => path.resolve(arg));
@@ -214,18 +215,6 @@ async function quizByTurns(page, state, record) {
   return state;
 }
 
-// What a paste of text gives the field, all at once. Firefox gives a script's
-// paste event no clipboard data unless the event is given it.
-function pasteInto(text) {
-  const field = document.getElementById('reply');
-  const data = new DataTransfer();
-  data.setData('text/plain', text);
-  const event = new Event('paste', { bubbles: true, cancelable: true });
-  Object.defineProperty(event, 'clipboardData', { value: data });
-  if (field.dispatchEvent(event))
-    field.setRangeText(text.replace(/[\r\n]/g, ''), field.selectionStart, field.selectionEnd, 'end');
-}
-
 // 0 goes on: a new quiz numbered from 1. Its first exercise is answered by one
 // pasted block of four lines (the multiplication right, the three others 99,
 // never right), its second by typing ahead (the multiplication right and the
@@ -323,6 +312,55 @@ async function againMidQuiz(page) {
   state = await reply(page, state, newRecord(), String(rightReply(state.out)));
 }
 
+// A class keeps the page open for a lesson. The main thread's work for a reply at
+// quiz 40 is within twice that at quiz 1 (the median of 16 replies each, measured
+// in the page; it grew tenfold when every write laid out the whole log). Quizzes of
+// replies pasted at once are answered in a time that grows with the block, not its
+// square (30 quizzes against 3; it was some 30 s against 0.4 s). Then the whole
+// output, 40 quizzes of it, is the dialogue byte for byte.
+async function lesson(page, url) {
+  await page.goto(url);
+  let state = await firstProblem(page);
+  await page.eval(watchQuizzes);
+  const record = newRecord();
+  // Each series after a pause, so that neither pays for what came before it.
+  const replies = async (count) => {
+    await sleep(300);
+    const costs = [];
+    for (let n = 0; n < count; n++) {
+      costs.push(await page.eval(replyCost, '0'));
+      record.replies.push('0');
+      record.lines += '0\n';
+    }
+    return costs;
+  };
+  const paste = async (lines, quizzes) => {
+    await page.eval(pasteInto, lines.join('\n') + '\n');
+    record.replies.push(...lines);
+    record.lines += lines.map((text) => text + '\n').join('');
+    const deadline = Date.now() + 60000;
+    let block;
+    while (!((block = await page.eval(blockState)).quizzes >= quizzes && /=$/.test(block.problem))) {
+      check(Date.now() < deadline, `quiz ${quizzes + 1} did not come within 60 s of the paste`);
+      await sleep(10);
+    }
+    return block.since;
+  };
+  const first = await replies(16);
+  const three = await paste(quizLines(3).slice(16), 3);
+  const thirty = await paste(quizLines(30), 33);
+  await paste(quizLines(6), 39);
+  const fortieth = await replies(16);
+  const ratio = median(fortieth) / median(first);
+  console.log(`a reply: ${median(first).toFixed(2)} ms at quiz 1, ${median(fortieth).toFixed(2)} ms at quiz 40; ` +
+              `pasted: 3 quizzes in ${three.toFixed(0)} ms, 30 in ${thirty.toFixed(0)} ms`);
+  check(ratio < 2, `a reply at quiz 40 costs ${ratio.toFixed(2)} times one at quiz 1`);
+  check(thirty < 25 * Math.max(three, 40), `30 quizzes pasted took ${thirty.toFixed(0)} ms, 3 took ${three.toFixed(0)} ms`);
+  state = await page.eval(pageState);
+  check(state.kept < state.nodes, 'the log keeps every quiz of the lesson');
+  checkDialogue(state, record, 'open');
+}
+
 async function everyEngine(page, url) {
   await page.goto(url);
   let state = await firstProblem(page);
@@ -403,9 +441,11 @@ async function withPuppeteer(run) {
                                          args: [...args, 'about:blank'], pipe: true,
                                          protocolTimeout: 30000 });
     } else {
+      // Its clock to the microsecond, as Chromium's, for the cost of a reply.
       browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefox,
                                          userDataDir: profile, headless: true,
-                                         protocolTimeout: 30000 });
+                                         protocolTimeout: 30000,
+                                         extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false } });
     }
     await run(browser);
   } finally {
@@ -530,6 +570,8 @@ async function main() {
       await withWebKit(async (page) => {
         for (const url of [server.url, fileUrl]) {
           await everyEngine(page, url);
+          if (url === server.url)
+            await lesson(page, url);
           const away = (await page.eval(() => performance.getEntriesByType('resource')
             .map((entry) => entry.name))).filter((name) => !local(name));
           check(away.length === 0, `requests that leave the machine:\n${away.join('\n')}`);
@@ -551,6 +593,8 @@ async function main() {
         for (const url of [server.url, fileUrl]) {
           const page = await open({ width: 1024, height: 768 });
           await everyEngine(page, url);
+          if (url === server.url)
+            await lesson(page, url);
           if (url === server.url)
             await page.screenshot(path.join(outputFolder, `zgjidhe-web-${engine}.png`));
           await page.raw.close();

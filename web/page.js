@@ -260,7 +260,10 @@
       const part = text.slice(from, to);
       const node = document.createElement('span');
       node.className = kind;
-      mark(node, part);
+      if (kind === 'out')
+        mark(node, part);
+      else
+        node.textContent = part;
       piece.node.append(node);
       piece.lines += count;
       piece.chars += part.length;
@@ -271,12 +274,14 @@
   }
 
   function trim() {
-    while (pieces.length > 1 && (lines > keptLines || chars > keptChars)) {
-      const piece = pieces.shift();
-      piece.node.remove();
-      lines -= piece.lines;
-      chars -= piece.chars;
+    let gone = 0;
+    for (; gone < pieces.length - 1 && (lines > keptLines || chars > keptChars); gone++) {
+      pieces[gone].node.remove();
+      lines -= pieces[gone].lines;
+      chars -= pieces[gone].chars;
     }
+    if (gone)
+      pieces.splice(0, gone);
     while (said.childNodes.length > keptSaid)
       said.firstChild.remove();
   }

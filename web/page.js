@@ -43,12 +43,12 @@
   // A piece of the log is closed after so many lines, at the end of a line, so that
   // a new line lays out one small block rather than all the log.
   const pieceLines = 24;
-  // Lines of a pasted block echoed in one node.
-  const echoLines = 64;
   // The program's part of a task when input is waiting, in ms: then the page draws.
   // A read is given at most so many bytes, a few hundred replies.
   const slice = 12;
   const readBytes = 1024;
+  // Writes in one frame past which the page is taking a pasted megabyte.
+  const bigFrame = 4096;
   // Announcements kept in the live region; older ones have been spoken.
   const keptSaid = 8;
 
@@ -195,9 +195,12 @@
         count++;
       }
     }
+    const runs = [];
+    let size = 0;
     for (let at = 0; at < items.length; at += 2) {
+      size += items[at].length;
       if (items[at + 1] !== kind) {
-        put(text, kind);
+        runs.push(text, kind);
         text = '';
         kind = items[at + 1];
       }
@@ -208,7 +211,24 @@
         said.append(node);
       }
     }
-    put(text, kind);
+    runs.push(text, kind);
+    // A frame of thousands of writes or a quarter of a megabyte (a pasted block of
+    // that size): what would leave the scrollback at once is not put into it.
+    let from = 0;
+    if (items.length > 2 * bigFrame || size > 4 * keptChars) {
+      let count = 0;
+      for (from = runs.length - 2; from > 0; from -= 2) {
+        count += runs[from].split('\n').length - 1;
+        if (count >= keptLines)
+          break;
+      }
+      let cut = 0;
+      for (let n = count; n > keptLines; n--)
+        cut = runs[from].indexOf('\n', cut) + 1;
+      runs[from] = runs[from].slice(cut);
+    }
+    for (let at = from; at < runs.length; at += 2)
+      put(runs[at], runs[at + 1]);
     trim();
     if (current.held) {
       current.held = false;
@@ -346,7 +366,7 @@
 
   // Text put into the field at its selection; each line break in it sends the line
   // before it, as a pasted block of replies does in a terminal. The block is handed
-  // over at once and echoed a few lines a node.
+  // over and echoed at once.
   function insertText(text) {
     const start = field.selectionStart ?? field.value.length;
     const end = field.selectionEnd ?? start;
@@ -355,17 +375,7 @@
     const cut = all.lastIndexOf('\n') + 1;
     const block = all.slice(0, cut);
     const last = all.slice(cut);
-    let from = 0;
-    let count = 0;
-    for (let at = block.indexOf('\n'); at !== -1; at = block.indexOf('\n', at + 1)) {
-      if (++count === echoLines) {
-        queue(run, block.slice(from, at + 1), 'echo');
-        from = at + 1;
-        count = 0;
-      }
-    }
-    if (from < block.length)
-      queue(run, block.slice(from), 'echo');
+    queue(run, block, 'echo');
     run.sent.push(encoder.encode(block));
     run.blank = false;
     sliceStart = performance.now();

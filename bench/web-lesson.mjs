@@ -1,5 +1,5 @@
 // What a whole lesson costs the web page: the main thread's work for one reply at
-// quiz 1, 40 and 200 (median of 16 replies), the time for 30 quizzes of replies
+// quiz 1, 40 and 200 (median of 32 replies), the time for 30 quizzes of replies
 // pasted at once to be answered, and for a block of about 1 MB of lines, with the
 // longest frame meanwhile. In Chromium with the CPU 4 times slower (a school
 // Chromebook) and unthrottled, and in Firefox ESR (which has no CPU throttling),
@@ -75,7 +75,9 @@ async function paste(page, lines, done) {
   return { ms: state.since, longest: state.longest };
 }
 
+// Each series after a pause, so that it does not pay for what came before it.
 async function replies(page, count) {
+  await sleep(500);
   const costs = [];
   for (let n = 0; n < count; n++)
     costs.push(await page.evaluate(replyCost, '0'));
@@ -86,15 +88,22 @@ const fixed = (ms) => ms.toFixed(ms < 10 ? 2 : 0);
 
 async function lesson(browser, url, cpu) {
   const page = await open(browser, url, cpu);
-  // Quiz 1: 16 replies, then the rest of it; quiz 40, quiz 200 likewise.
+  // Quiz 1: 32 replies, then the rest of it; quiz 40, quiz 200 likewise.
   const costs = {};
   let at = 1;
   for (const quiz of [1, 40, 200]) {
     if (quiz > at) {
-      await paste(page, quizLines(quiz - at).slice(16), (s) => s.quizzes >= quiz - 1);
+      // Many writes a frame are not all put into the log, so the quizzes are not
+      // counted there: the block has been answered when the log ends with the head
+      // of a quiz and its first problem, and stays so.
+      let settled = 0;
+      await paste(page, quizLines(quiz - at).slice(32), (s) => {
+        settled = /\n1\.Zgjidhe :\n[^\n]* = \n$/.test(s.tail) ? settled + 1 : 0;
+        return settled > 15;
+      });
       at = quiz;
     }
-    costs[quiz] = await replies(page, 16);
+    costs[quiz] = await replies(page, 32);
   }
   await page.close();
   const line = (quiz) => `${fixed(median(costs[quiz]))} ms (${fixed(Math.min(...costs[quiz]))} to ${fixed(Math.max(...costs[quiz]))})`;

@@ -1,11 +1,13 @@
 // What only Chromium can be made to do, for the page's test (page_test.mjs): phones
 // and a tablet with touch, the keypad tapped, replies that come as text alone or as
 // IME compositions (the DevTools protocol's Input.insertText and
-// Input.imeSetComposition), a system keyboard over part of the window, 320 px and
-// 400 % zoom, offline after one visit, and axe-core in both colour schemes.
+// Input.imeSetComposition), a system keyboard over part of the window, the focus
+// after "Tastiera" and 20 empty Enters, 320 px and 400 % zoom, offline after one
+// visit, axe-core in both colour schemes, a megabyte pasted, and updates on
+// python3's http.server from files with old dates.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
@@ -477,14 +479,6 @@ async function bigBlocks(t) {
 // one, whole. The next version is this one with its version raised and a mark in
 // the page and in its script.
 async function updates(t) {
-  let python;
-  try {
-    python = execFileSync('sh', ['-c', 'command -v python3'], { encoding: 'utf8' }).trim();
-  } catch {}
-  if (!python) {
-    console.log('skipped: python3 is not installed (apt-get install python3), for the update path');
-    return;
-  }
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-update-'));
   const folder = path.join(root, 'zgjidhe-web');
   const version = /zgjidhe-(\d+\.\d+\.\d+)/.exec(fs.readFileSync(path.join(t.pageFolder, 'sw.js'), 'utf8'))[1];
@@ -503,7 +497,7 @@ async function updates(t) {
       probe.close(() => resolve(free));
     });
   });
-  const server = spawn(python, ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder,
+  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder,
                                 String(port)], { stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}/`;
   try {

@@ -88,6 +88,8 @@ export function blockState() {
     longest: window.zgjidheFrames ? window.zgjidheFrames.longest : 0,
     problem: document.getElementById('problem').textContent,
     quizzes: window.zgjidheQuizzes ? window.zgjidheQuizzes.quizzes : 0,
+    // The end of what the log shows.
+    tail: document.getElementById('transcript').textContent.slice(-100),
   };
 }
 

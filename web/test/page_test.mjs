@@ -5,14 +5,19 @@
 // (dialogue.mjs rebuilds it from the operands shown and the replies given). The page
 // is served on 127.0.0.1 with a strict Content-Security-Policy, and opened from
 // file:// too; any error on the page, and any request that leaves the machine, fails
-// the test.
+// the test. Every engine also keeps the page for a lesson of 40 quizzes, typed and
+// pasted (lesson.mjs measures it inside the page): a reply at quiz 40 costs no more
+// than twice one at quiz 1, pasted blocks take a time that grows with them, and the
+// whole of it is the dialogue byte for byte, though the log keeps only its end.
 //
 //   node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER chromium|firefox|webkit
 //
 // chromium: Debian's chromium through puppeteer-core, and there also phones and a
 // tablet (touch, the keypad, replies as text alone and as IME compositions, a
 // system keyboard over part of the window), 320 px and 400 % zoom, offline after
-// one visit, and axe-core in both colour schemes. firefox: Debian's firefox-esr
+// one visit, updates on python3's http.server from files with old dates, the focus
+// after "Tastiera", 20 empty Enters on a phone, a megabyte pasted, and axe-core in
+// both colour schemes. firefox: Debian's firefox-esr
 // (its real binary) through puppeteer-core over WebDriver BiDi. webkit: WebKitGTK's
 // MiniBrowser through its WebKitWebDriver and selenium-webdriver, under xvfb-run
 // when there is no display. A browser that is not installed skips the test
@@ -535,6 +540,9 @@ if (engine === 'chromium') {
   chromium = onPath('chromium');
   if (!chromium)
     skip('chromium is not installed (apt-get install chromium)');
+  // The update path is tried on the server a school would use.
+  if (!onPath('python3'))
+    skip('python3 is not installed (apt-get install python3), for the page\'s updates on its server');
 } else if (engine === 'firefox') {
   // The real binary: Debian's firefox-esr on PATH is a script around it.
   firefox = packageFile('firefox-esr', /lib\/firefox-esr\/firefox-esr$/);

@@ -57,12 +57,15 @@
   // reader: the program's read while it waits ({ size, resolve }); keyWait: the
   // program's wait for a key while it waits (its resolve); queued: what is to be put
   // into the log at the next frame, text and kind by turns; blank: whether an empty
-  // line is already echoed since the program last wrote.
+  // line is already echoed since the program last wrote; paused: whether its read
+  // waits for the next task, held: for the frame that shows what it wrote.
   let run = null;
   // The log's pieces, oldest first, with their lines and characters; the total.
   let pieces = [];
   let lines = 0;
   let chars = 0;
+  // The frame (and the timer, for a tab that draws no frames) that will put the
+  // queue into the log; when the program's slice of the task began.
   let flushing = null;
   let sliceStart = -Infinity;
   let keypadWanted = matchMedia('(pointer: coarse)').matches;
@@ -371,7 +374,12 @@
     const start = field.selectionStart ?? field.value.length;
     const end = field.selectionEnd ?? start;
     const tail = field.value.slice(end);
-    const all = field.value.slice(0, start) + text.replace(/\t/g, ' ').replace(/\r\n?/g, '\n');
+    // A megabyte's block is scanned as few times as may be.
+    if (text.includes('\t'))
+      text = text.replace(/\t/g, ' ');
+    if (text.includes('\r'))
+      text = text.replace(/\r\n?/g, '\n');
+    const all = field.value.slice(0, start) + text;
     const cut = all.lastIndexOf('\n') + 1;
     const block = all.slice(0, cut);
     const last = all.slice(cut);

@@ -96,6 +96,14 @@ export function blockState() {
 // The replies of whole quizzes, as lines: 0 to every problem and 0 to go on.
 export const quizLines = (quizzes) => Array(quizzes * 33).fill('0');
 
+// The mean of the middle half: steadier than the median where the clock ticks by
+// the millisecond (WebKit's), and deaf to a collection of garbage.
+export const middleMean = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.slice(Math.floor(sorted.length / 4), Math.ceil((3 * sorted.length) / 4));
+  return middle.reduce((sum, value) => sum + value, 0) / middle.length;
+};
+
 export const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];

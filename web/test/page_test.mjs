@@ -33,7 +33,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { expectedOutput, rightReply, Failure } from './dialogue.mjs';
-import { blockState, median, pasteInto, quizLines, replyCost, watchQuizzes } from './lesson.mjs';
+import { blockState, middleMean, pasteInto, quizLines, replyCost, watchQuizzes } from './lesson.mjs';
 import { serve } from './serve.mjs';
 
 const [pageFolder, outputFolder] = process.argv.slice(2, 4).map((arg) => path.resolve(arg));
@@ -318,8 +318,9 @@ async function againMidQuiz(page) {
 }
 
 // A class keeps the page open for a lesson. The main thread's work for a reply at
-// quiz 40 is within twice that at quiz 1 (the median of 16 replies each, measured
-// in the page; it grew tenfold when every write laid out the whole log). Quizzes of
+// quiz 40 is within twice that at quiz 1 (the mean of the middle half of 16 replies
+// each, measured in the page; it grew tenfold when every write laid out the whole
+// log). Quizzes of
 // replies pasted at once are answered in a time that grows with the block, not its
 // square (30 quizzes against 3; it was some 30 s against 0.4 s). Then the whole
 // output, 40 quizzes of it, is the dialogue byte for byte.
@@ -356,8 +357,8 @@ async function lesson(page, url) {
   const thirty = await paste(quizLines(30), 33);
   await paste(quizLines(6), 39);
   const fortieth = await replies(16);
-  const ratio = median(fortieth) / median(first);
-  console.log(`a reply: ${median(first).toFixed(2)} ms at quiz 1, ${median(fortieth).toFixed(2)} ms at quiz 40; ` +
+  const ratio = middleMean(fortieth) / middleMean(first);
+  console.log(`a reply: ${middleMean(first).toFixed(2)} ms at quiz 1, ${middleMean(fortieth).toFixed(2)} ms at quiz 40; ` +
               `pasted: 3 quizzes in ${three.toFixed(0)} ms, 30 in ${thirty.toFixed(0)} ms`);
   check(ratio < 2, `a reply at quiz 40 costs ${ratio.toFixed(2)} times one at quiz 1`);
   check(thirty < 25 * Math.max(three, 40), `30 quizzes pasted took ${thirty.toFixed(0)} ms, 3 took ${three.toFixed(0)} ms`);

@@ -10,6 +10,12 @@
 // input. Editing the line is the field's own, so IMEs, dictation and text-only
 // keyboards work as they do in any field. A keypad on the page serves touch screens.
 // It is put at the end of zgjidhe.js, so that the page has one script to fetch.
+//
+// A class keeps the page open for a whole lesson, so a reply must cost the same at
+// the two hundredth quiz as at the first: what is written is put into the log once a
+// frame, in pieces of a few lines each, and the log keeps a scrollback of the last
+// few quizzes, as a terminal does. A pasted block is fed to the program in slices,
+// so that the page draws and answers between them.
 
 (function () {
   'use strict';
@@ -18,18 +24,51 @@
   const transcript = byId('transcript');
   const line = byId('line');
   const field = byId('reply');
+  const go = byId('go');
+  const said = byId('said');
   const problem = byId('problem');
   const keypad = byId('keypad');
   const keys = byId('keys');
   const again = byId('again');
   const status = byId('status');
+  const helpKeys = byId('help-keys');
+  const helpPad = byId('help-pad');
   const encoder = new TextEncoder();
+
+  // The scrollback: at most so many lines and characters, dropped a piece at a time
+  // from the top. Two quizzes are some 150 lines, so the current quiz and the one
+  // before are always there to scroll back over.
+  const keptLines = 200;
+  const keptChars = 64 * 1024;
+  // A piece of the log is closed after so many lines, at the end of a line, so that
+  // a new line lays out one small block rather than all the log.
+  const pieceLines = 24;
+  // The program's part of a task when input is waiting, in ms: then the page draws.
+  // A read is given at most so many bytes, a few hundred replies.
+  const slice = 12;
+  const readBytes = 1024;
+  // Writes in one frame past which the page is taking a pasted megabyte.
+  const bigFrame = 4096;
+  // Announcements kept in the live region; older ones have been spoken.
+  const keptSaid = 8;
 
   // The run of the program the page shows; a new one when the learner starts again.
   // sent: lines handed over and not yet read, as bytes, null for the end of input;
   // reader: the program's read while it waits ({ size, resolve }); keyWait: the
-  // program's wait for a key while it waits (its resolve).
+  // program's wait for a key while it waits (its resolve); queued: what is to be put
+  // into the log at the next frame, text and kind by turns; blank: whether an empty
+  // line is already echoed since the program last wrote; paused: whether its read
+  // waits for the next task, held: for the frame that shows what it wrote.
   let run = null;
+  // The log's pieces, oldest first, with their lines and characters; the total.
+  let pieces = [];
+  let lines = 0;
+  let chars = 0;
+  // The frame (and the timer, for a tab that draws no frames) that will put the
+  // queue into the log; when the program's slice of the task began.
+  let flushing = null;
+  let sliceStart = -Infinity;
+  let keypadWanted = matchMedia('(pointer: coarse)').matches;
 
   // ---- The program's side: the three hooks ----
 
@@ -42,10 +81,27 @@
     });
   }
 
+  // Once the program has had its slice of a task, the read waits for the next task,
+  // so that a block of a megabyte keeps the page drawing and answering.
   function deliver(current) {
     if (!current.reader || !current.sent.length)
       return;
-    const { size, resolve } = current.reader;
+    const now = performance.now();
+    if (now - sliceStart > slice + 50)
+      sliceStart = now;
+    else if (now - sliceStart > slice) {
+      // What it wrote goes into the log first, at the frame, if one is to come.
+      if (!current.paused) {
+        current.paused = true;
+        if (flushing)
+          current.held = true;
+        else
+          resume(current);
+      }
+      return;
+    }
+    const { resolve } = current.reader;
+    const size = Math.min(current.reader.size, readBytes);
     current.reader = null;
     const chunk = current.sent[0];
     if (chunk === null || chunk.length <= size)
@@ -55,63 +111,231 @@
     resolve(chunk === null ? new Uint8Array(0) : chunk.subarray(0, size));
   }
 
-  // Each write of the program is a node of its own in the log, so that a screen
-  // reader announces each problem once, as it comes, however fast replies are typed.
+  function resume(current) {
+    setTimeout(() => {
+      current.paused = false;
+      sliceStart = performance.now();
+      deliver(current);
+    });
+  }
+
   function showOutput(current, bytes) {
     const text = current.decoder.decode(bytes, { stream: true });
     if (run !== current || text === '')
       return;
-    append(text, 'out');
-    // Only the end of the output is kept, which holds its last lines whole: the
-    // program's lines are short, and a long session must not cost more each write.
-    current.output = (current.output + text).slice(-256);
-    // The field's description is the problem it answers: the last line shown.
-    const lines = current.output.split('\n').filter((row) => row.trim() !== '');
-    problem.textContent = (lines.pop() || '').trim();
-    keepInView();
+    current.blank = false;
+    queue(current, text, 'out');
   }
 
   // Resolves at the next key press. Lines typed ahead and not read count, as a
   // terminal switched to single keys would hand them on; they are then dropped.
+  // While it waits, the page says what to do in place of the field.
   function awaitKey(current) {
     return new Promise((resolve) => {
       if (current.sent.length || field.value !== '') {
         current.sent = [];
         field.value = '';
         resolve();
-      } else {
-        current.keyWait = resolve;
+        return;
       }
+      current.keyWait = resolve;
+      const focused = document.activeElement === field;
+      line.hidden = true;
+      go.hidden = false;
+      if (focused)
+        go.focus({ preventScroll: true });
+      keepInView();
     });
   }
 
   function endWait() {
     const resolve = run.keyWait;
     run.keyWait = null;
+    const focused = document.activeElement === go;
+    go.hidden = true;
+    line.hidden = false;
+    if (focused)
+      field.focus({ preventScroll: true });
     resolve();
   }
 
-  // ---- The learner's side ----
+  // ---- The log ----
 
-  function append(text, kind) {
-    const node = document.createElement('span');
-    node.className = kind;
-    node.textContent = text;
-    // The learner's screen reader spoke the reply as it was typed.
-    if (kind === 'echo')
-      node.setAttribute('aria-hidden', 'true');
-    transcript.append(node);
+  function queue(current, text, kind) {
+    current.queued.push(text, kind);
+    if (flushing)
+      return;
+    // A frame, or a while when the tab is not drawn and no frame comes.
+    const timer = setTimeout(flushNow, 100);
+    flushing = { frame: requestAnimationFrame(flushNow), timer };
   }
+
+  function flushNow() {
+    if (!flushing)
+      return;
+    cancelAnimationFrame(flushing.frame);
+    clearTimeout(flushing.timer);
+    flushing = null;
+    flush();
+  }
+
+  // What was written since the last frame, into the log in one go: the log is read
+  // back, not spoken, so each run of output or echo is one text, cut into pieces of
+  // a few lines. What the program wrote is spoken from the live region, one node for
+  // each write, so that a screen reader hears each problem once, as it comes, however
+  // fast replies are typed or pasted; of a long block, its last writes.
+  function flush() {
+    const current = run;
+    const items = current.queued;
+    current.queued = [];
+    let text = '';
+    let kind = '';
+    // The writes spoken, and the last, which holds the problem.
+    let spoken = items.length;
+    for (let at = items.length - 2, count = 0; at >= 0 && count < keptSaid; at -= 2) {
+      if (items[at + 1] === 'out') {
+        spoken = at;
+        count++;
+      }
+    }
+    const runs = [];
+    let size = 0;
+    for (let at = 0; at < items.length; at += 2) {
+      size += items[at].length;
+      if (items[at + 1] !== kind) {
+        runs.push(text, kind);
+        text = '';
+        kind = items[at + 1];
+      }
+      text += items[at];
+      if (kind === 'out' && at >= spoken) {
+        const node = document.createElement('span');
+        mark(node, items[at]);
+        said.append(node);
+      }
+    }
+    runs.push(text, kind);
+    // A frame of thousands of writes or a quarter of a megabyte (a pasted block of
+    // that size): what would leave the scrollback at once is not put into it.
+    let from = 0;
+    if (items.length > 2 * bigFrame || size > 4 * keptChars) {
+      let count = 0;
+      for (from = runs.length - 2; from > 0; from -= 2) {
+        count += runs[from].split('\n').length - 1;
+        if (count >= keptLines)
+          break;
+      }
+      let cut = 0;
+      for (let n = count; n > keptLines; n--)
+        cut = runs[from].indexOf('\n', cut) + 1;
+      runs[from] = runs[from].slice(cut);
+    }
+    for (let at = from; at < runs.length; at += 2)
+      put(runs[at], runs[at + 1]);
+    trim();
+    if (current.held) {
+      current.held = false;
+      resume(current);
+    }
+    if (spoken < items.length) {
+      // The field's description is the problem it answers: the last line shown.
+      const last = said.lastChild.textContent;
+      current.output = (current.output + last).slice(-256);
+      const rows = current.output.split('\n').filter((row) => row.trim() !== '');
+      problem.textContent = (rows.pop() || '').trim();
+    }
+    keepInView();
+  }
+
+  // The program's texts in English, marked so that a voice reads them as English.
+  const english = /\[0=Yes\]\[1=No\]|Press any key to continue \. \. \. ?/g;
+  function mark(node, text) {
+    let from = 0;
+    for (const match of text.matchAll(english)) {
+      node.append(text.slice(from, match.index));
+      const part = document.createElement('span');
+      part.lang = 'en';
+      part.textContent = match[0];
+      node.append(part);
+      from = match.index + match[0].length;
+    }
+    node.append(text.slice(from));
+  }
+
+  // Text into the log, a piece closed after so many lines at the end of a line.
+  function put(text, kind) {
+    for (let from = 0; from < text.length;) {
+      let piece = pieces[pieces.length - 1];
+      if (!piece || (piece.lines >= pieceLines && piece.ended)) {
+        piece = { node: document.createElement('div'), lines: 0, chars: 0, ended: true };
+        piece.node.className = 'piece';
+        transcript.append(piece.node);
+        pieces.push(piece);
+      }
+      let to = from;
+      let count = 0;
+      while (to < text.length && (count < pieceLines - piece.lines || !piece.ended)) {
+        const next = text.indexOf('\n', to);
+        to = next === -1 ? text.length : next + 1;
+        count += next === -1 ? 0 : 1;
+        piece.ended = next !== -1;
+      }
+      const part = text.slice(from, to);
+      const node = document.createElement('span');
+      node.className = kind;
+      if (kind === 'out')
+        mark(node, part);
+      else
+        node.textContent = part;
+      piece.node.append(node);
+      piece.lines += count;
+      piece.chars += part.length;
+      lines += count;
+      chars += part.length;
+      from = to;
+    }
+  }
+
+  function trim() {
+    let gone = 0;
+    for (; gone < pieces.length - 1 && (lines > keptLines || chars > keptChars); gone++) {
+      pieces[gone].node.remove();
+      lines -= pieces[gone].lines;
+      chars -= pieces[gone].chars;
+    }
+    if (gone)
+      pieces.splice(0, gone);
+    while (said.childNodes.length > keptSaid)
+      said.firstChild.remove();
+  }
+
+  function clearLog() {
+    if (flushing) {
+      cancelAnimationFrame(flushing.frame);
+      clearTimeout(flushing.timer);
+      flushing = null;
+    }
+    transcript.textContent = '';
+    said.textContent = '';
+    pieces = [];
+    lines = 0;
+    chars = 0;
+  }
+
+  // ---- The learner's side ----
 
   const active = () => run && !run.ended;
 
   // A line, or the end of a line without its break, echoed and handed over.
   function hand(text) {
-    append(text, 'echo');
+    sliceStart = performance.now();
+    queue(run, text, 'echo');
     run.sent.push(encoder.encode(text));
     deliver(run);
   }
 
+  // An empty line is handed over as a terminal hands it, but echoed once only, so
+  // that Enter tapped again and again does not push the problem out of sight.
   function sendLine() {
     if (!active())
       return;
@@ -119,7 +343,14 @@
       return endWait();
     const text = field.value;
     field.value = '';
-    hand(text + '\n');
+    const blank = text.trim() === '';
+    if (blank && run.blank) {
+      run.sent.push(encoder.encode(text + '\n'));
+      deliver(run);
+    } else {
+      run.blank = blank;
+      hand(text + '\n');
+    }
     keepInView();
   }
 
@@ -137,19 +368,26 @@
   }
 
   // Text put into the field at its selection; each line break in it sends the line
-  // before it, as a pasted block of replies does in a terminal.
+  // before it, as a pasted block of replies does in a terminal. The block is handed
+  // over and echoed at once.
   function insertText(text) {
     const start = field.selectionStart ?? field.value.length;
     const end = field.selectionEnd ?? start;
-    const rows = text.replace(/\t/g, ' ').split(/\r\n|\r|\n/);
     const tail = field.value.slice(end);
-    let head = field.value.slice(0, start);
-    for (const row of rows.slice(0, -1)) {
-      field.value = '';
-      hand(head + row + '\n');
-      head = '';
-    }
-    const last = head + rows[rows.length - 1];
+    // A megabyte's block is scanned as few times as may be.
+    if (text.includes('\t'))
+      text = text.replace(/\t/g, ' ');
+    if (text.includes('\r'))
+      text = text.replace(/\r\n?/g, '\n');
+    const all = field.value.slice(0, start) + text;
+    const cut = all.lastIndexOf('\n') + 1;
+    const block = all.slice(0, cut);
+    const last = all.slice(cut);
+    queue(run, block, 'echo');
+    run.sent.push(encoder.encode(block));
+    run.blank = false;
+    sliceStart = performance.now();
+    deliver(run);
     field.value = last + tail;
     field.setSelectionRange(last.length, last.length);
     keepInView();
@@ -212,12 +450,19 @@
     insertText(text);
   });
 
-  // A tap on the transcript ends the wait, and puts the focus in the field.
-  log.addEventListener('click', () => {
+  // A tap on the transcript, or on what the wait says, ends the wait; a tap on the
+  // transcript puts the focus in the field.
+  go.addEventListener('click', () => {
+    if (active() && run.keyWait)
+      endWait();
+  });
+  log.addEventListener('click', (event) => {
+    if (event.target === go)
+      return;
     if (active() && run.keyWait)
       endWait();
     const selection = getSelection();
-    if (active() && (!selection || selection.isCollapsed))
+    if (active() && !line.hidden && (!selection || selection.isCollapsed))
       field.focus({ preventScroll: true });
   });
 
@@ -247,15 +492,30 @@
   });
 
   // While the keypad shows, no system keyboard comes up over the problem; hidden,
-  // the system keyboard serves, with Enter as "send".
+  // the system keyboard serves, with Enter as "send". The help says which.
   function showKeypad(shown) {
     keypad.hidden = !shown;
     field.inputMode = shown ? 'none' : 'text';
     keys.setAttribute('aria-pressed', String(shown));
+    helpKeys.hidden = shown;
+    helpPad.hidden = !shown;
     keepInView();
   }
-  keys.addEventListener('click', () => showKeypad(keypad.hidden));
-  showKeypad(matchMedia('(pointer: coarse)').matches);
+  // The toggle gives the focus back to the field, where the learner was typing; put
+  // there afresh, the field brings up the system keyboard of a touch screen.
+  keys.addEventListener('click', () => {
+    keypadWanted = keypad.hidden;
+    showKeypad(keypadWanted);
+    if (!active())
+      return;
+    if (line.hidden) {
+      go.focus({ preventScroll: true });
+    } else {
+      field.blur();
+      field.focus({ preventScroll: true });
+    }
+  });
+  showKeypad(keypadWanted);
 
   // ---- The problem in view ----
 
@@ -274,12 +534,13 @@
   if (viewport)
     viewport.addEventListener('resize', fitViewport);
 
-  // The field follows the last line; both are scrolled into the log's view and the
-  // window's.
+  // The field (or what the wait says) follows the last line; both are scrolled into
+  // the log's view and the window's.
   function keepInView() {
     log.scrollTop = log.scrollHeight;
-    if (!line.hidden)
-      field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const cursor = !line.hidden ? field : !go.hidden ? go : null;
+    if (cursor)
+      cursor.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   }
 
   // ---- Runs ----
@@ -294,14 +555,17 @@
       if (run.keyWait)
         endWait();
     }
-    const current = { sent: [], reader: null, keyWait: null, ended: false,
-                      decoder: new TextDecoder(), output: '' };
+    const current = { sent: [], reader: null, keyWait: null, ended: false, paused: false,
+                      held: false, queued: [], blank: false, decoder: new TextDecoder(), output: '' };
     run = current;
-    transcript.textContent = '';
+    clearLog();
     problem.textContent = '';
     status.textContent = '';
     field.value = '';
     line.hidden = false;
+    go.hidden = true;
+    keys.hidden = false;
+    showKeypad(keypadWanted);
     log.removeAttribute('tabindex');
     Zgjidhe({
       takeInput: (size) => takeInput(current, size),
@@ -317,13 +581,20 @@
       });
   }
 
+  // After the end the field and the keypad go: there is nothing left to answer.
   function finish(current, text) {
     current.ended = true;
     if (run !== current)
       return;
+    // The program's last words are in the log before the page says it has ended.
+    flushNow();
     status.textContent = text;
-    const focused = document.activeElement === field;
+    const focused = [field, go, keys].includes(document.activeElement) ||
+                    keypad.contains(document.activeElement);
     line.hidden = true;
+    go.hidden = true;
+    keypad.hidden = true;
+    keys.hidden = true;
     // With the field gone, the log is reached by the keyboard itself, to scroll it.
     log.tabIndex = 0;
     if (focused)

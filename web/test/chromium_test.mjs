@@ -1,15 +1,24 @@
 // What only Chromium can be made to do, for the page's test (page_test.mjs): phones
 // and a tablet with touch, the keypad tapped, replies that come as text alone or as
 // IME compositions (the DevTools protocol's Input.insertText and
-// Input.imeSetComposition), a system keyboard over part of the window, 320 px and
-// 400 % zoom, offline after one visit, and axe-core in both colour schemes.
+// Input.imeSetComposition), a system keyboard over part of the window, the focus
+// after "Tastiera" and 20 empty Enters, 320 px and 400 % zoom, offline after one
+// visit, axe-core in both colour schemes, a megabyte pasted, and updates on
+// python3's http.server from files with old dates.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
+import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { rightReply, Failure } from './dialogue.mjs';
+import { blockState, pasteInto, quizLines, watchFrames } from './lesson.mjs';
 import { serve } from './serve.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function check(condition, message) {
   if (!condition)
@@ -25,12 +34,14 @@ function placement() {
   const shown = view ? { left: view.offsetLeft, top: view.offsetTop,
                          right: view.offsetLeft + view.width, bottom: view.offsetTop + view.height }
     : { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
-  const outs = document.querySelectorAll('#transcript > .out');
+  const outs = document.querySelectorAll('#transcript .out');
   const range = document.createRange();
   range.selectNodeContents(outs[outs.length - 1]);
   const lines = [...range.getClientRects()].filter((r) => r.width > 1);
   const problem = box(lines[lines.length - 1]);
-  const field = box(document.getElementById('reply').getBoundingClientRect());
+  // Where the learner answers: the field, or at the key wait what to do.
+  const cursor = document.getElementById('line').hidden ? 'go' : 'reply';
+  const field = box(document.getElementById(cursor).getBoundingClientRect());
   const log = box(document.getElementById('log').getBoundingClientRect());
   const keypad = document.getElementById('keypad');
   const keys = keypad.hidden ? null : box(keypad.getBoundingClientRect());
@@ -43,9 +54,12 @@ function placement() {
   if (!inside(problem, shown) || !inside(problem, log))
     faults.push('the problem is out of sight');
   if (!inside(field, shown) || !inside(field, log))
-    faults.push('the field is out of sight');
+    faults.push(`the ${cursor === 'go' ? 'words of the wait are' : 'field is'} out of sight`);
   if (overlaps(problem, keys) || overlaps(field, keys))
     faults.push('the keypad covers the problem or the field');
+  const bar = box(document.getElementById('bar').getBoundingClientRect());
+  if (overlaps(log, bar) || overlaps(log, keys))
+    faults.push('the bar or the keypad overlaps the log');
   if (root.scrollWidth > root.clientWidth + 1)
     faults.push(`the page scrolls sideways (${root.scrollWidth} > ${root.clientWidth})`);
   const logBox = document.getElementById('log');
@@ -82,18 +96,30 @@ export async function chromiumOnly(t) {
       const keys = [...document.querySelectorAll('#keypad button')];
       return {
         shown: !document.getElementById('keypad').hidden,
+        logFont: parseFloat(getComputedStyle(document.getElementById('log')).fontSize),
+        keyFont: parseFloat(getComputedStyle(document.querySelector('#keypad [data-key="1"]')).fontSize),
+        help: document.getElementById('help-pad').hidden ? 'keyboard' : 'pad',
         inputMode: document.getElementById('reply').inputMode,
         small: keys.filter((key) => {
           const r = key.getBoundingClientRect();
           return r.width < 48 || r.height < 48;
         }).map((key) => key.textContent),
-        names: keys.map((key) => key.getAttribute('aria-label') ?? key.textContent).join(' '),
+        // What a screen reader names each key, and what it shows.
+        names: keys.map((key) => {
+          const named = key.cloneNode(true);
+          named.querySelectorAll('[aria-hidden="true"]').forEach((part) => part.remove());
+          return key.getAttribute('aria-label') ?? named.textContent.trim();
+        }).join(' '),
+        shows: keys.map((key) => key.innerText.replace(/\s+/g, ' ').trim()).join(' '),
       };
     });
     check(keypad.shown, `${name}: no keypad on a touch screen`);
+    check(keypad.logFont >= keypad.keyFont, `${name}: problems in ${keypad.logFont} px, the keys' labels in ${keypad.keyFont} px`);
+    check(keypad.help === 'pad', `${name}: the help with the keypad is for the ${keypad.help}`);
     check(keypad.inputMode === 'none', `${name}: the field's inputmode is "${keypad.inputMode}" with the keypad`);
     check(keypad.small.length === 0, `${name}: keys under 48 px: ${keypad.small.join(' ')}`);
     check(keypad.names === '1 2 3 Fshi 4 5 6 Minus 7 8 9 Dërgo 0', `${name}: keys named ${keypad.names}`);
+    check(keypad.shows === '1 2 3 ⌫ Fshi 4 5 6 − 7 8 9 ↵ Dërgo 0', `${name}: keys show ${keypad.shows}`);
 
     const tap = (key) => page.raw.tap(`#keypad [data-key="${key}"]`);
     const record = newRecord();
@@ -191,6 +217,78 @@ export async function chromiumOnly(t) {
     console.log('phone with its keyboard up: a quiz by text alone and by IME compositions');
   }
 
+  // ---- The focus stays with the learner ----
+
+  // On a desktop: a click on "Tastiera" shows the keypad and leaves the focus in the
+  // field, so that 5 and Enter typed next are the reply (and Enter does not hide the
+  // keypad again); a click again hides it, the focus in the field still. The help
+  // follows the keypad.
+  {
+    const page = await open({ width: 1024, height: 768 });
+    await page.goto(server.url);
+    let state = await firstProblem(page);
+    const record = newRecord();
+    await page.raw.click('#keys');
+    let look = await page.eval(() => ({ keypad: !document.getElementById('keypad').hidden,
+                                        help: document.getElementById('help-pad').hidden ? 'keyboard' : 'pad',
+                                        focused: document.activeElement.id }));
+    check(look.keypad && look.help === 'pad' && look.focused === 'reply', `after "Tastiera": ${JSON.stringify(look)}`);
+    state = await t.reply(page, state, record, '5');
+    look = await page.eval(() => ({ keypad: !document.getElementById('keypad').hidden,
+                                    focused: document.activeElement.id }));
+    check(look.keypad && look.focused === 'reply', `after "Tastiera", 5 and Enter: ${JSON.stringify(look)}`);
+    await page.raw.click('#keys');
+    look = await page.eval(() => ({ keypad: !document.getElementById('keypad').hidden,
+                                    help: document.getElementById('help-pad').hidden ? 'keyboard' : 'pad',
+                                    focused: document.activeElement.id }));
+    check(!look.keypad && look.help === 'keyboard' && look.focused === 'reply', `after "Tastiera" again: ${JSON.stringify(look)}`);
+    state = await t.reply(page, state, record, String(rightReply(state.out)));
+    checkDialogue(state, record, 'open');
+    await page.raw.close();
+    console.log('"Tastiera" on a desktop: the field keeps the focus');
+  }
+
+  // On a phone: a tap on "Tastiera" hides the keypad and puts the field in focus
+  // afresh, with its inputmode for the system keyboard, which is what brings the
+  // keyboard up. Then, the keypad back, Dërgo tapped 20 times on an empty field:
+  // the problem stays in sight and one empty line is echoed; the reply after them
+  // is read.
+  {
+    const page = await open({ width: 360, height: 740, isMobile: true, hasTouch: true,
+                              deviceScaleFactor: 2 });
+    const cdp = await page.raw.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'pointer', value: 'coarse' }] });
+    await page.goto(server.url);
+    let state = await firstProblem(page);
+    await page.eval(() => {
+      const field = document.getElementById('reply');
+      window.zgjidheFocus = [];
+      field.addEventListener('focus', () => window.zgjidheFocus.push(field.inputMode));
+    });
+    await page.raw.tap('#keys');
+    const look = await page.eval(() => ({ keypad: !document.getElementById('keypad').hidden,
+                                          focused: document.activeElement.id,
+                                          focus: window.zgjidheFocus }));
+    check(!look.keypad && look.focused === 'reply' && look.focus.at(-1) === 'text',
+          `after "Tastiera" on a phone: ${JSON.stringify(look)}`);
+    await page.raw.tap('#keys');
+    const record = newRecord();
+    for (let n = 0; n < 20; n++)
+      await page.raw.tap('#keypad [data-key="Enter"]');
+    record.replies.push('\n'.repeat(20) + rightReply(state.out));
+    record.lines += '\n';
+    await inSight(page, 'after 20 empty Enters');
+    for (const ch of String(rightReply(state.out)))
+      await page.raw.tap(`#keypad [data-key="${ch}"]`);
+    await page.raw.tap('#keypad [data-key="Enter"]');
+    record.lines += `${rightReply(state.out)}\n`;
+    state = await after(page, state, problemOrQuestion, 'the problem after 20 empty Enters and a reply');
+    await inSight(page, 'the problem after 20 empty Enters and a reply');
+    checkDialogue(state, record, 'open');
+    await page.raw.close();
+    console.log('phone: "Tastiera" brings the field into focus for the system keyboard; 20 empty Enters keep the problem in sight');
+  }
+
   // ---- Narrow: 320 px, and 400 % zoom of a 1280 by 1024 window ----
 
   async function narrow(name, viewport) {
@@ -218,6 +316,9 @@ export async function chromiumOnly(t) {
   }
   await narrow('320px', { width: 320, height: 568 });
   await narrow('zoom-400', { width: 320, height: 256, deviceScaleFactor: 4 });
+  // 400 % zoom of the two common laptop screens.
+  await narrow('zoom-400-1366x768', { width: 342, height: 192, deviceScaleFactor: 4 });
+  await narrow('zoom-400-1024x768', { width: 256, height: 192, deviceScaleFactor: 4 });
 
   // ---- Offline after one visit ----
 
@@ -275,6 +376,9 @@ export async function chromiumOnly(t) {
     const audit = async (where) => {
       for (const value of ['light', 'dark']) {
         await scheme(page, value);
+        // The buttons' colours change over a short transition: axe judges the
+        // colours they end with.
+        await page.raw.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)).then(() => true));
         const violations = await page.raw.evaluate(async (source) => {
           if (!window.axe)
             (0, eval)(source);
@@ -295,8 +399,16 @@ export async function chromiumOnly(t) {
     const problem = state.out.split('\n')[1].trim();
     check(reader.name === 'Përgjigjja:' && reader.description === problem,
           `the field says "${reader.name}", "${reader.description}", not "${problem}"`);
-    const live = await page.eval(() => document.getElementById('log').getAttribute('role'));
-    check(live === 'log', 'the transcript is not a log');
+    // The log is reviewed, replies and all, and not spoken; the program's writes are
+    // spoken from a live region of their own.
+    const live = await page.eval(() => ({
+      role: document.getElementById('log').getAttribute('role'),
+      live: document.getElementById('log').getAttribute('aria-live'),
+      said: document.getElementById('said').getAttribute('aria-live'),
+      hidden: document.querySelectorAll('#log [aria-hidden="true"]').length,
+    }));
+    check(live.role === 'log' && live.live === 'off' && live.said === 'polite' && live.hidden === 0,
+          `the log and what is spoken: ${JSON.stringify(live)}`);
 
     // Typed fast: four replies at once, each problem still a node of its own.
     const record = newRecord();
@@ -318,5 +430,142 @@ export async function chromiumOnly(t) {
     await page.raw.close();
     console.log('axe-core: no violation at the first problem, the question, the wait and the end, light and dark');
   }
-  void pageState;
+
+  await bigBlocks(t);
+  await updates(t);
+}
+
+// ---- A megabyte pasted ----
+
+// About 1 MB of lines (0 to every problem and to every continue question, 1 at the
+// last) and a quarter of it: the page answers them all to the key wait, draws all
+// the while (no frame over 500 ms; the aim is 200, but the machine is shared), and
+// takes four times as long for four times as much, give or take (under 8 times).
+async function bigBlocks(t) {
+  const times = [];
+  for (const quizzes of [3972, 15887]) {
+    const page = await t.open({ width: 1366, height: 768 });
+    await page.goto(t.server.url);
+    await t.firstProblem(page);
+    const lines = quizLines(quizzes);
+    lines[lines.length - 1] = '1';
+    await page.eval(watchFrames);
+    await page.eval(pasteInto, lines.join('\n') + '\n');
+    let state;
+    const deadline = Date.now() + 120000;
+    while (!(state = await page.eval(blockState)).waiting) {
+      check(Date.now() < deadline, `${lines.length * 2} bytes pasted: not answered within 120 s`);
+      await sleep(50);
+    }
+    check(state.longest < 500, `${lines.length * 2} bytes pasted: a frame of ${state.longest.toFixed(0)} ms`);
+    const kept = await page.eval(() => document.querySelectorAll('#transcript .piece').length);
+    check(kept < 40, `${lines.length * 2} bytes pasted: the log keeps ${kept} pieces`);
+    console.log(`${lines.length * 2} bytes pasted: answered in ${state.since.toFixed(0)} ms, ` +
+                `the longest frame ${state.longest.toFixed(0)} ms`);
+    times.push(state.since);
+    await page.raw.close();
+  }
+  check(times[1] < 8 * times[0], `four times the block took ${(times[1] / times[0]).toFixed(1)} times as long`);
+}
+
+// ---- Updates on a plain static server ----
+
+// As a school does it: the folder unpacked from a .zip, so its files carry the
+// .zip's old dates, served by python3's http.server (Last-Modified, no
+// Cache-Control, so the browser may take its copies for fresh for weeks), a visit
+// and another, each in a new tab; then the next version put in place, dated too.
+// The visit after that shows the old version still, whole, and fetches the new one
+// into its own cache, file for file as on the server; the visit after shows the new
+// one, whole. The next version is this one with its version raised and a mark in
+// the page and in its script.
+async function updates(t) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-update-'));
+  const folder = path.join(root, 'zgjidhe-web');
+  const version = /zgjidhe-(\d+\.\d+\.\d+)/.exec(fs.readFileSync(path.join(t.pageFolder, 'sw.js'), 'utf8'))[1];
+  const next = version.replace(/\d+$/, (n) => String(Number(n) + 1));
+  const files = (dir) => fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? files(path.join(dir, entry.name)) : [path.join(dir, entry.name)]);
+  const date = (when) => files(folder).forEach((file) => fs.utimesSync(file, when, when));
+  fs.cpSync(t.pageFolder, folder, { recursive: true });
+  date(new Date('2026-03-02T08:00:00Z'));
+
+  const port = await new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port: free } = probe.address();
+      probe.close(() => resolve(free));
+    });
+  });
+  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder,
+                                String(port)], { stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}/`;
+  try {
+    for (let waited = 0; ; waited += 100) {
+      const up = await new Promise((resolve) => http.get(url, (response) => {
+        response.resume();
+        resolve(true);
+      }).on('error', () => resolve(false)));
+      if (up)
+        break;
+      check(waited < 15000 && server.exitCode === null, 'python3 -m http.server did not answer');
+      await sleep(100);
+    }
+
+    // Which version the page and its script are, and what the worker holds.
+    const visit = async (what, until) => {
+      const page = await t.open({ width: 1024, height: 768 });
+      await page.goto(url);
+      await t.firstProblem(page);
+      const seen = await page.raw.evaluate(async (wanted) => {
+        const look = async () => {
+          const names = await caches.keys();
+          const cache = names.length === 1 ? await caches.open(names[0]) : null;
+          const held = {};
+          for (const request of cache ? await cache.keys() : [])
+            held[new URL(request.url).pathname.slice(1)] = await (await cache.match(request)).text();
+          return { names, held };
+        };
+        await navigator.serviceWorker.ready;
+        let cached = await look();
+        while (!(cached.names.length === 1 && cached.names[0] === wanted && Object.keys(cached.held).length > 8)) {
+          await new Promise((resolve) => setTimeout(resolve, 50));
+          cached = await look();
+        }
+        const mark = document.documentElement.dataset;
+        return { page: mark.made ?? 'this', script: mark.script ?? 'this', ...cached };
+      }, until);
+      await page.raw.close();
+      check(seen.page === seen.script, `${what}: the page is "${seen.page}", its script "${seen.script}"`);
+      return seen;
+    };
+
+    let seen = await visit('the first visit', `zgjidhe-${version}`);
+    check(seen.page === 'this', `the first visit shows "${seen.page}"`);
+    seen = await visit('the second visit', `zgjidhe-${version}`);
+    check(seen.page === 'this', `the second visit shows "${seen.page}"`);
+
+    const edit = (name, change) => fs.writeFileSync(path.join(folder, name),
+                                                    change(fs.readFileSync(path.join(folder, name), 'utf8')));
+    edit('index.html', (text) => text.replaceAll(`?v=${version}`, `?v=${next}`)
+      .replace('<html lang="sq">', '<html lang="sq" data-made="next">'));
+    edit('zgjidhe.js', (text) => `${text}\ndocument.documentElement.dataset.script = 'next';\n`);
+    edit('page.css', (text) => `${text}/* ${next} */\n`);
+    edit('sw.js', (text) => text.replaceAll(`zgjidhe-${version}`, `zgjidhe-${next}`));
+    date(new Date('2026-06-01T08:00:00Z'));
+
+    seen = await visit('the visit after the update', `zgjidhe-${next}`);
+    check(seen.page === 'this', `the visit after the update shows "${seen.page}", not the version it opened with`);
+    for (const [name, text] of Object.entries(seen.held)) {
+      const file = path.join(folder, name === '' ? 'index.html' : name);
+      if (/\.(html|css|js|txt|webmanifest)$/.test(file))
+        check(fs.readFileSync(file, 'utf8') === text, `the new cache holds an old ${name || './'}`);
+    }
+    seen = await visit('the visit after that', `zgjidhe-${next}`);
+    check(seen.page === 'next', `the visit after that shows "${seen.page}"`);
+    console.log(`updates on python's server, files dated: ${version} twice, ${version} while ${next} is fetched, then ${next}`);
+  } finally {
+    server.kill();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
 }

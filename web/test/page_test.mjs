@@ -5,14 +5,19 @@
 // (dialogue.mjs rebuilds it from the operands shown and the replies given). The page
 // is served on 127.0.0.1 with a strict Content-Security-Policy, and opened from
 // file:// too; any error on the page, and any request that leaves the machine, fails
-// the test.
+// the test. Every engine also keeps the page for a lesson of 40 quizzes, typed and
+// pasted (lesson.mjs measures it inside the page): a reply at quiz 40 costs no more
+// than twice one at quiz 1, pasted blocks take a time that grows with them, and the
+// whole of it is the dialogue byte for byte, though the log keeps only its end.
 //
 //   node page_test.mjs PAGE_FOLDER OUTPUT_FOLDER chromium|firefox|webkit
 //
 // chromium: Debian's chromium through puppeteer-core, and there also phones and a
 // tablet (touch, the keypad, replies as text alone and as IME compositions, a
 // system keyboard over part of the window), 320 px and 400 % zoom, offline after
-// one visit, and axe-core in both colour schemes. firefox: Debian's firefox-esr
+// one visit, updates on python3's http.server from files with old dates, the focus
+// after "Tastiera", 20 empty Enters on a phone, a megabyte pasted, and axe-core in
+// both colour schemes. firefox: Debian's firefox-esr
 // (its real binary) through puppeteer-core over WebDriver BiDi. webkit: WebKitGTK's
 // MiniBrowser through its WebKitWebDriver and selenium-webdriver, under xvfb-run
 // when there is no display. A browser that is not installed skips the test
@@ -28,6 +33,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { expectedOutput, rightReply, Failure } from './dialogue.mjs';
+import { blockState, middleMean, pasteInto, quizLines, replyCost, watchQuizzes } from './lesson.mjs';
 import { serve } from './serve.mjs';
 
 const [pageFolder, outputFolder] = process.argv.slice(2, 4).map((arg) => path.resolve(arg));
@@ -51,26 +57,71 @@ function skip(message) {
 
 // ---- What the page shows, read inside the page ----
 
-// Kept free of outer names: it is sent into the page as source.
+// Kept free of outer names: it is sent into the page as source. The log keeps only
+// its last few quizzes, so what it has shown of the run is gathered as it comes, by
+// a watcher put into the page the first time: each write and echo once, in order,
+// the kept and the let go; a log emptied whole is a new run. It also counts the
+// nodes of the live region that hold more than one problem, which a screen reader
+// would announce lumped together.
 function pageState() {
-  const spans = [...document.querySelectorAll('#transcript > span')];
-  const text = (kind) => spans.filter((span) => span.className === kind)
-    .map((span) => span.textContent).join('');
+  const transcript = document.getElementById('transcript');
+  const said = document.getElementById('said');
+  let seen = window.zgjidheSeen;
+  const take = (node) => {
+    if (!(node instanceof Element))
+      return;
+    const spans = node.matches('.out, .echo') ? [node] : node.querySelectorAll('.out, .echo');
+    for (const span of spans) {
+      if (seen.marked.has(span))
+        continue;
+      seen.marked.add(span);
+      const text = span.textContent;
+      seen[span.className] += text;
+      seen.all += text;
+      seen.nodes++;
+    }
+  };
+  // What a screen reader is given to speak: one write of the program a node.
+  const spoken = (node) => {
+    if ((node.textContent.match(/ = /g) ?? []).length > 1)
+      seen.lumped++;
+  };
+  const reset = () => Object.assign(seen, { out: '', echo: '', all: '', nodes: 0, lumped: 0 });
+  const changes = (records) => {
+    for (const record of records) {
+      if (record.target === transcript && record.removedNodes.length &&
+          !record.previousSibling && !record.nextSibling)
+        reset();
+      record.addedNodes.forEach(record.target === said ? spoken : take);
+    }
+  };
+  if (!seen) {
+    seen = window.zgjidheSeen = { marked: new WeakSet() };
+    reset();
+    seen.watcher = new MutationObserver(changes);
+    seen.watcher.observe(transcript, { childList: true, subtree: true });
+    seen.watcher.observe(said, { childList: true });
+    take(transcript);
+  }
+  changes(seen.watcher.takeRecords());
   const field = document.getElementById('reply');
+  const shown = (id) => !document.getElementById(id).hidden;
   return {
-    out: text('out'),
-    echo: text('echo'),
-    all: document.getElementById('transcript').textContent,
-    nodes: spans.length,
+    out: seen.out,
+    echo: seen.echo,
+    all: seen.all,
+    nodes: seen.nodes,
+    lumped: seen.lumped,
+    // What the log holds now.
+    kept: transcript.querySelectorAll('.out, .echo').length,
     status: document.getElementById('status').textContent,
-    fieldShown: !document.getElementById('line').hidden,
+    fieldShown: shown('line'),
+    goShown: shown('go'),
+    keypadShown: shown('keypad'),
+    keysShown: shown('keys'),
     field: field.value,
     focused: document.activeElement ? document.activeElement.id : '',
     problem: document.getElementById('problem').textContent,
-    // Writes of the program that hold more than one problem, which a screen reader
-    // would announce lumped together.
-    lumped: spans.filter((span) => span.className === 'out' &&
-                         (span.textContent.match(/ = /g) ?? []).length > 1).length,
   };
 }
 
@@ -114,7 +165,7 @@ function checkDialogue(state, record, end) {
                       `expected ${JSON.stringify(expected.slice(at - 60, at + 60))}\n` +
                       `shown    ${JSON.stringify(state.out.slice(at - 60, at + 60))}`);
   }
-  check(state.lumped === 0, `${state.lumped} nodes of the log hold more than one problem`);
+  check(state.lumped === 0, `${state.lumped} nodes spoken hold more than one problem`);
   check(state.echo === record.lines,
         `the echoed lines differ:\n${JSON.stringify(state.echo.slice(-200))}\n` +
         `${JSON.stringify(record.lines.slice(-200))}`);
@@ -169,18 +220,6 @@ async function quizByTurns(page, state, record) {
   return state;
 }
 
-// What a paste of text gives the field, all at once. Firefox gives a script's
-// paste event no clipboard data unless the event is given it.
-function pasteInto(text) {
-  const field = document.getElementById('reply');
-  const data = new DataTransfer();
-  data.setData('text/plain', text);
-  const event = new Event('paste', { bubbles: true, cancelable: true });
-  Object.defineProperty(event, 'clipboardData', { value: data });
-  if (field.dispatchEvent(event))
-    field.setRangeText(text.replace(/[\r\n]/g, ''), field.selectionStart, field.selectionEnd, 'end');
-}
-
 // 0 goes on: a new quiz numbered from 1. Its first exercise is answered by one
 // pasted block of four lines (the multiplication right, the three others 99,
 // never right), its second by typing ahead (the multiplication right and the
@@ -224,13 +263,23 @@ async function secondQuiz(page, state, record) {
 async function farewellAndKey(page, state, record) {
   state = await reply(page, state, record, '1', waitAtEnd);
   await sleep(300);
-  check((await page.eval(pageState)).status === '', 'the run ended without a key');
+  state = await page.eval(pageState);
+  check(state.status === '', 'the run ended without a key');
+  // At the wait no answer is asked for: the page says what to do, and has the focus.
+  check(!state.fieldShown && state.goShown && state.focused === 'go',
+        `at the wait: the field ${state.fieldShown ? 'shows' : 'is hidden'}, what to do ` +
+        `${state.goShown ? 'shows' : 'is hidden'}, the focus is on "${state.focused}"`);
+  const english = await page.eval(() => [...document.querySelectorAll('#transcript [lang="en"]')]
+    .map((part) => part.textContent).join('|'));
+  check(english === '[0=Yes][1=No]|[0=Yes][1=No]|Press any key to continue . . . ',
+        `the English texts marked: ${english}`);
   await page.press('k');
   state = await until(page, 'the end of the run', (s) => s.status !== '');
   check(state.status === 'Programi mbaroi.', `the page says "${state.status}" at the end`);
   check(state.all.endsWith('Press any key to continue . . . \n'), 'the key was echoed');
   checkDialogue(state, record, 'key');
-  check(!state.fieldShown, 'the field is still there after the end');
+  check(!state.fieldShown && !state.goShown, 'the field or the wait is still there after the end');
+  check(!state.keypadShown && !state.keysShown, 'the keypad or its toggle is still there after the end');
   return state;
 }
 
@@ -266,6 +315,56 @@ async function againMidQuiz(page) {
   await page.eval(() => document.getElementById('reply').focus());
   state = await firstProblem(page);
   state = await reply(page, state, newRecord(), String(rightReply(state.out)));
+}
+
+// A class keeps the page open for a lesson. The main thread's work for a reply at
+// quiz 40 is within twice that at quiz 1 (the mean of the middle half of 16 replies
+// each, measured in the page; it grew tenfold when every write laid out the whole
+// log). Quizzes of
+// replies pasted at once are answered in a time that grows with the block, not its
+// square (30 quizzes against 3; it was some 30 s against 0.4 s). Then the whole
+// output, 40 quizzes of it, is the dialogue byte for byte.
+async function lesson(page, url) {
+  await page.goto(url);
+  let state = await firstProblem(page);
+  await page.eval(watchQuizzes);
+  const record = newRecord();
+  // Each series after a pause, so that neither pays for what came before it.
+  const replies = async (count) => {
+    await sleep(300);
+    const costs = [];
+    for (let n = 0; n < count; n++) {
+      costs.push(await page.eval(replyCost, '0'));
+      record.replies.push('0');
+      record.lines += '0\n';
+    }
+    return costs;
+  };
+  const paste = async (lines, quizzes) => {
+    await page.eval(pasteInto, lines.join('\n') + '\n');
+    record.replies.push(...lines);
+    record.lines += lines.map((text) => text + '\n').join('');
+    const deadline = Date.now() + 60000;
+    let block;
+    while (!((block = await page.eval(blockState)).quizzes >= quizzes && /=$/.test(block.problem))) {
+      check(Date.now() < deadline, `quiz ${quizzes + 1} did not come within 60 s of the paste`);
+      await sleep(10);
+    }
+    return block.since;
+  };
+  const first = await replies(16);
+  const three = await paste(quizLines(3).slice(16), 3);
+  const thirty = await paste(quizLines(30), 33);
+  await paste(quizLines(6), 39);
+  const fortieth = await replies(16);
+  const ratio = middleMean(fortieth) / middleMean(first);
+  console.log(`a reply: ${middleMean(first).toFixed(2)} ms at quiz 1, ${middleMean(fortieth).toFixed(2)} ms at quiz 40; ` +
+              `pasted: 3 quizzes in ${three.toFixed(0)} ms, 30 in ${thirty.toFixed(0)} ms`);
+  check(ratio < 2, `a reply at quiz 40 costs ${ratio.toFixed(2)} times one at quiz 1`);
+  check(thirty < 25 * Math.max(three, 40), `30 quizzes pasted took ${thirty.toFixed(0)} ms, 3 took ${three.toFixed(0)} ms`);
+  state = await page.eval(pageState);
+  check(state.kept < state.nodes, 'the log keeps every quiz of the lesson');
+  checkDialogue(state, record, 'open');
 }
 
 async function everyEngine(page, url) {
@@ -348,9 +447,11 @@ async function withPuppeteer(run) {
                                          args: [...args, 'about:blank'], pipe: true,
                                          protocolTimeout: 30000 });
     } else {
+      // Its clock to the microsecond, as Chromium's, for the cost of a reply.
       browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefox,
                                          userDataDir: profile, headless: true,
-                                         protocolTimeout: 30000 });
+                                         protocolTimeout: 30000,
+                                         extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false } });
     }
     await run(browser);
   } finally {
@@ -440,6 +541,9 @@ if (engine === 'chromium') {
   chromium = onPath('chromium');
   if (!chromium)
     skip('chromium is not installed (apt-get install chromium)');
+  // The update path is tried on the server a school would use.
+  if (!onPath('python3'))
+    skip('python3 is not installed (apt-get install python3), for the page\'s updates on its server');
 } else if (engine === 'firefox') {
   // The real binary: Debian's firefox-esr on PATH is a script around it.
   firefox = packageFile('firefox-esr', /lib\/firefox-esr\/firefox-esr$/);
@@ -475,6 +579,8 @@ async function main() {
       await withWebKit(async (page) => {
         for (const url of [server.url, fileUrl]) {
           await everyEngine(page, url);
+          if (url === server.url)
+            await lesson(page, url);
           const away = (await page.eval(() => performance.getEntriesByType('resource')
             .map((entry) => entry.name))).filter((name) => !local(name));
           check(away.length === 0, `requests that leave the machine:\n${away.join('\n')}`);
@@ -496,6 +602,8 @@ async function main() {
         for (const url of [server.url, fileUrl]) {
           const page = await open({ width: 1024, height: 768 });
           await everyEngine(page, url);
+          if (url === server.url)
+            await lesson(page, url);
           if (url === server.url)
             await page.screenshot(path.join(outputFolder, `zgjidhe-web-${engine}.png`));
           await page.raw.close();

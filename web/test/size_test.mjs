@@ -3,10 +3,10 @@
 // everything the page loads by its first problem (the page, its style, and the
 // program with the page's script at its end) against 48 KiB raw and 20 KiB
 // gzipped. It fails when a file grows past its budget, when a file comes that has
-// none, or when the first problem's files together do; it is the web.bench-size
+// none, or when the first problem's files together do; it is the web.size
 // test.
 //
-//   node bench/web-size.mjs [PAGE_FOLDER]      # build/web/web/page by default
+//   node web/test/size_test.mjs [PAGE_FOLDER]      # build/web/web/page by default
 //
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
@@ -19,11 +19,11 @@ const KiB = 1024;
 
 // Each file's budget, raw and gzipped, some room above what it weighs now.
 export const budgets = {
-  'index.html': [3 * KiB, 1.5 * KiB],
-  'page.css': [5 * KiB, 2 * KiB],
+  'index.html': [4 * KiB, 2 * KiB],
+  'page.css': [6 * KiB, 2.5 * KiB],
   // The program and, at its end, the page's console.
-  'zgjidhe.js': [34 * KiB, 14 * KiB],
-  'sw.js': [2 * KiB, 1 * KiB],
+  'zgjidhe.js': [40 * KiB, 16 * KiB],
+  'sw.js': [2.5 * KiB, 1.25 * KiB],
   'manifest.webmanifest': [1 * KiB, 0.5 * KiB],
   'icons/icon-192.png': [6 * KiB, 6 * KiB],
   'icons/icon-512.png': [16 * KiB, 16 * KiB],
@@ -54,7 +54,7 @@ const kib = (bytes) => `${(bytes / KiB).toFixed(1)} KiB`;
 
 function main() {
   const here = path.dirname(fileURLToPath(import.meta.url));
-  const folder = path.resolve(process.argv[2] ?? path.join(here, '../build/web/web/page'));
+  const folder = path.resolve(process.argv[2] ?? path.join(here, '../../build/web/web/page'));
   const faults = [];
   const total = { raw: 0, gzip: 0 };
   for (const { name, raw, gzip } of weigh(folder)) {
@@ -62,7 +62,7 @@ function main() {
     let verdict = '';
     if (!budget) {
       verdict = '  NO BUDGET';
-      faults.push(`${name} has no budget: give it one in bench/web-size.mjs`);
+      faults.push(`${name} has no budget: give it one in web/test/size_test.mjs`);
     } else if (raw > budget[0] || gzip > budget[1]) {
       verdict = '  OVER';
       faults.push(`${name} is ${raw} bytes, ${gzip} gzipped: over its budget of ` +

@@ -1,8 +1,12 @@
 # Run by CPack once the files of a Windows package are staged
 # (CPACK_PRE_BUILD_SCRIPTS). The installer gets the 32-bit program as well, the one
-# of the win32 .zip beside it, as x86/zgjidhe.exe. Then every staged file gets the
-# time of the last commit, since makensis keeps the times of the files it packs and
-# wixl those of the files in its cabinet.
+# of the win32 .zip beside it, as x86/zgjidhe.exe (signed already, when that .zip
+# was). With a certificate in the environment the program is signed. Then every
+# staged file gets the time of the last commit, since makensis keeps the times of
+# the files it packs and wixl those of the files in its cabinet.
+# Not a package: what the External generator, run before, left beside the MSI.
+file(REMOVE ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_ZGJIDHE_MSI_ARCH}.json)
+
 if(CPACK_GENERATOR STREQUAL "NSIS")
   set(zip ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-win32.zip)
   if(NOT EXISTS ${zip})
@@ -14,6 +18,11 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
   file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${unpacked})
   file(GLOB program32 ${unpacked}/*/zgjidhe.exe)
   file(COPY ${program32} DESTINATION ${CPACK_TEMPORARY_DIRECTORY}/x86)
+endif()
+
+if(NOT "$ENV{ZGJIDHE_SIGN_PKCS12}" STREQUAL "")
+  execute_process(COMMAND ${CPACK_ZGJIDHE_SIGN} ${CPACK_TEMPORARY_DIRECTORY}/zgjidhe.exe
+    COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})

@@ -1,16 +1,19 @@
 # Run by CPack's External generator on the staged files of a Windows build
 # (CPACK_EXTERNAL_PACKAGE_SCRIPT): the MSI, zgjidhe-<version>-x64.msi or -x86.msi, by
-# wixl from packaging/windows/zgjidhe.wxs. Two builds of one commit give the same
+# wixl from zgjidhe.wxs, with what wixl cannot write added by msibuild. Two builds of one commit give the same
 # bytes: the files carry the commit's time (SOURCE_DATE_EPOCH) from the staging, the
 # codes that name the product and its component are made from the version and the
 # machine, and the package's code and times, which wixl draws at random and takes
 # from the clock, are written over with ones made from the version, the machine and
-# that time.
-if(NOT CPACK_ZGJIDHE_WIXL)
-  message(FATAL_ERROR "wixl is needed for the MSI: install Debian's wixl")
+# that time. With a certificate in the environment the MSI is signed last. CPack's
+# description of the staging, a .json with this machine's paths, is not a package and
+# goes.
+if(NOT CPACK_ZGJIDHE_WIXL OR NOT CPACK_ZGJIDHE_MSIBUILD)
+  message(FATAL_ERROR "wixl and msibuild are needed for the MSI: install Debian's wixl "
+                      "and msitools")
 endif()
 
-set(upgrade_code 27E5EA02-8873-4AEA-9C5F-9E16885995B3)
+set(upgrade_code ${CPACK_ZGJIDHE_UPGRADE_CODE})
 set(arch ${CPACK_ZGJIDHE_MSI_ARCH})
 macro(MakeCode variable name)
   string(UUID ${variable} NAMESPACE ${upgrade_code} NAME "${name}" TYPE SHA1 UPPER)
@@ -33,10 +36,28 @@ file(COPY_FILE ${CPACK_ZGJIDHE_ICON} ${staged}/zgjidhe.ico)
 execute_process(
   COMMAND ${CPACK_ZGJIDHE_WIXL} --arch ${arch} --output ${msi}
     --define Version=${CPACK_PACKAGE_VERSION} --define Win64=${win64}
+    --define UpgradeCode=${upgrade_code}
     --define ProgramFilesFolder=${program_files} --define ProductCode=${product_code}
     --define ProgramComponent=${component_code} ${CPACK_ZGJIDHE_WXS}
   WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE ${staged}/zgjidhe.ico)
+
+# The program's version in the File table, so that Windows Installer replaces it as
+# a versioned file (and keeps no hash of it); the upgrade of the same version, so
+# that the x86 MSI replaces the x64 one of its version and the other way round; and
+# the entry's folder and help link, the installed README.txt, which are properties
+# known only once the folder is.
+execute_process(
+  COMMAND ${CPACK_ZGJIDHE_MSIBUILD} ${msi}
+    -q "UPDATE `File` SET `Version` = '${CPACK_PACKAGE_VERSION}.0' WHERE `File` = 'zgjidhe.exe'"
+    -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'zgjidhe.exe'"
+    -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+    -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
+    -q "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetInstallLocation', 51, 'ARPINSTALLLOCATION', '[INSTALLDIR]')"
+    -q "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetHelpLink', 51, 'ARPHELPLINK', '[INSTALLDIR]README.txt')"
+    -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetInstallLocation', 1001)"
+    -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetHelpLink', 1002)"
+  COMMAND_ERROR_IS_FATAL ANY)
 
 # The summary information holds the package code, a text of 39 bytes (the GUID in
 # braces and a zero), and the times the package was made and saved, side by side:
@@ -51,4 +72,7 @@ execute_process(
       unless $codes == 1 && $times == 1;
   ]] ${package_code} ${msi}
   COMMAND_ERROR_IS_FATAL ANY)
+if(NOT "$ENV{ZGJIDHE_SIGN_PKCS12}" STREQUAL "")
+  execute_process(COMMAND ${CPACK_ZGJIDHE_SIGN} ${msi} COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${msi})

@@ -3,11 +3,14 @@
 #
 # - zgjidhe-<version>-win64.zip and -win32.zip, the program of each build;
 # - zgjidhe-<version>-x64.msi and -x86.msi, made by wixl (msitools) for Group Policy
-#   and Intune, per machine (cmake/package_msi.cmake, packaging/windows/zgjidhe.wxs);
+#   and Intune, per machine (package_msi.cmake, zgjidhe.wxs);
 # - zgjidhe-<version>-windows.exe, one installer made by NSIS for every Windows, from
 #   the 64-bit build: it holds the 64-bit program and the 32-bit one, taken from the
-#   win32 .zip beside it, so the 32-bit build is packaged first
-#   (packaging/windows/NSIS.template.in).
+#   win32 .zip beside it, so the 32-bit build is packaged first (NSIS.template.in).
+#
+# Everything of it lives in this folder, packaging/windows. With ZGJIDHE_SIGN_PKCS12
+# in the environment, the program, the uninstaller, the installer and the MSIs are
+# signed as they are made (scripts/sign-windows); without it, nothing is.
 if(NOT WIN32)
   return()
 endif()
@@ -32,8 +35,15 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LICENSE.txt CONTENT "${licence}"
   @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
-# CPack's External generator runs cmake/package_msi.cmake on the staged files.
-set(CPACK_GENERATOR ZIP External)
+# The MSIs of both machines and the installer know the drill's installs by one
+# upgrade code, the same for ever.
+set(CPACK_ZGJIDHE_UPGRADE_CODE 27E5EA02-8873-4AEA-9C5F-9E16885995B3)
+set(CPACK_ZGJIDHE_SIGN ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
+
+# CPack's External generator runs package_msi.cmake on the staged files. It comes
+# first: CPack copies its description of the staging, a .json with this machine's
+# paths, beside the packages, and the next generator's staging takes it away.
+set(CPACK_GENERATOR External ZIP)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_ZGJIDHE_MSI_ARCH x64)
   list(APPEND CPACK_GENERATOR NSIS)
@@ -41,19 +51,21 @@ else()
   set(CPACK_ZGJIDHE_MSI_ARCH x86)
 endif()
 # The name of each package, per generator.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_windows_names.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${windows_files}/package_windows_names.cmake)
 # The staged files get the time of the last commit, which the .exe and the .msi
 # keep; the installer's 32-bit program joins them.
-list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_windows_stage.cmake)
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${windows_files}/package_windows_stage.cmake)
 
 find_program(ZGJIDHE_WIXL wixl)
+find_program(ZGJIDHE_MSIBUILD msibuild)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
-set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/package_msi.cmake)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${windows_files}/package_msi.cmake)
 set(CPACK_ZGJIDHE_WIXL ${ZGJIDHE_WIXL})
+set(CPACK_ZGJIDHE_MSIBUILD ${ZGJIDHE_MSIBUILD})
 set(CPACK_ZGJIDHE_WXS ${windows_files}/zgjidhe.wxs)
 set(CPACK_ZGJIDHE_ICON ${ZGJIDHE_ICON})
 
-# The installer is this project's own NSIS script, packaging/windows/NSIS.template.in,
+# The installer is this project's own NSIS script, NSIS.template.in,
 # which CPack fills in and hands to makensis.
 set(CPACK_MODULE_PATH ${windows_files})
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")

@@ -59,21 +59,6 @@ bool Expect(Session& s, const std::string& pattern, std::vector<int>* numbers = 
     return true;
 }
 
-// A wrong reply of one of the kinds a learner might type.
-std::string WrongReply(int right, int index)
-{
-    switch (index % 4) {
-    case 0:
-        return std::to_string(right + 1);
-    case 1:
-        return "abc";
-    case 2:
-        return "99999999999";
-    default:
-        return std::to_string(-right);
-    }
-}
-
 // Answers one reply, right or wrong on purpose; returns 1 for a right one.
 int Answer(const Session& s, int right, bool beRight, int index)
 {

@@ -5,6 +5,7 @@
 
 #include "drill/exercise.h"
 #include "support/console_files.h"
+#include "support/transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -32,21 +33,6 @@ struct Answered {
     std::string text;                 // everything shown up to the question, included
     std::vector<std::size_t> prompts; // where in text each of the 33 prompts ends
 };
-
-// A wrong reply of one of the kinds a learner might type.
-std::string WrongReply(std::int32_t right, int index)
-{
-    switch (index % 4) {
-    case 0:
-        return std::to_string(right + 1);
-    case 1:
-        return "abc";
-    case 2:
-        return "99999999999";
-    default:
-        return right == 0 ? "5" : std::to_string(-right); // -0 would be right
-    }
-}
 
 // Shows one problem from its two operands, and answers it; reply i of the quiz is
 // right where bit i of rights is set.

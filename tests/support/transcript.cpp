@@ -149,3 +149,17 @@ ExpectedOutput RebuildOutput(const std::string& output, const std::string& input
     walk.expected.waits = walk.Line("Faliminderit!");
     return walk.expected;
 }
+
+std::string WrongReply(std::int32_t right, int index)
+{
+    switch (index % 4) {
+    case 0:
+        return std::to_string(right + 1);
+    case 1:
+        return "abc";
+    case 2:
+        return "99999999999";
+    default:
+        return right == 0 ? "5" : std::to_string(-right); // -0 would be right
+    }
+}

@@ -4,6 +4,7 @@
 #ifndef ZGJIDHE_TESTS_SUPPORT_TRANSCRIPT_H
 #define ZGJIDHE_TESTS_SUPPORT_TRANSCRIPT_H
 
+#include <cstdint>
 #include <string>
 
 struct ExpectedOutput {
@@ -18,5 +19,10 @@ struct ExpectedOutput {
 // is "\n", or "\r\n" for a Windows console.
 ExpectedOutput RebuildOutput(const std::string& output, const std::string& input,
                              const std::string& lineEnd);
+
+// A wrong reply to a problem whose result is right, of one of the kinds a learner
+// might type (a near miss, a word, a number out of range, the sign wrong), chosen by
+// index so that a run of replies tries them all.
+std::string WrongReply(std::int32_t right, int index);
 
 #endif

@@ -78,6 +78,54 @@ run_tests() {
   return "$status"
 }
 
+# Fails when lintian finds an error, a warning or a hardening tag in a .deb, and says
+# what else it has to say.
+#   check_lintian DEB
+check_lintian() {
+  local report
+  report=$(lintian -I "$1" 2>&1 | grep -v '^running with root privileges' || true)
+  echo "lintian -I $1: ${report:-nothing to say}"
+  if grep -E '^[EW]: |hardening' <<<"$report"; then
+    fail "lintian finds the lines above in $1"
+  fi
+}
+
+# Fails unless every compile of the targets in a Ninja build folder carries each of
+# the flags (each a grep pattern).
+#   check_compile_flags FOLDER "TARGET..." FLAG...
+check_compile_flags() {
+  local folder=$1 targets commands flag
+  read -r -a targets <<<"$2"
+  shift 2
+  commands=$(ninja -C "$folder" -t commands "${targets[@]}" | grep -- ' -c ')
+  for flag in "$@"; do
+    if grep -v -e " $flag " <<<"$commands"; then
+      fail "$folder: compiled without $flag: the lines above"
+    fi
+  done
+}
+
+# Builds the workflow presets again in a second clone of the commit, in FOLDER and
+# some seconds later, and fails unless every package named (a path below the source
+# folder) is the same byte for byte in both.
+#   check_reproducible FOLDER "PRESET..." PACKAGE...
+check_reproducible() {
+  local clone=$1/clone presets preset package
+  read -r -a presets <<<"$2"
+  shift 2
+  git clone --quiet . "$clone"
+  sleep 1
+  for preset in "${presets[@]}"; do
+    (cd "$clone" && cmake --workflow --preset "$preset" >/dev/null) ||
+      fail "the second clone's $preset failed"
+  done
+  for package in "$@"; do
+    cmp "$package" "$clone/$package" ||
+      fail "$package differs between two builds (uncommitted changes are not in the clone)"
+    echo "the same from two builds: $package ($(stat -c %s "$package") bytes)"
+  done
+}
+
 # Checks that an unpacked .deb holds the program, its manuals, the desktop's entry,
 # metainfo and icons, and Debian's files for it, and nothing else, on every
 # architecture.

@@ -171,12 +171,18 @@
   }
 
   function flushNow() {
+    if (cancelFlush())
+      flush();
+  }
+
+  // False when no frame was to come.
+  function cancelFlush() {
     if (!flushing)
-      return;
+      return false;
     cancelAnimationFrame(flushing.frame);
     clearTimeout(flushing.timer);
     flushing = null;
-    flush();
+    return true;
   }
 
   // What was written since the last frame, into the log in one go: the log is read
@@ -310,11 +316,7 @@
   }
 
   function clearLog() {
-    if (flushing) {
-      cancelAnimationFrame(flushing.frame);
-      clearTimeout(flushing.timer);
-      flushing = null;
-    }
+    cancelFlush();
     transcript.textContent = '';
     said.textContent = '';
     pieces = [];
@@ -326,12 +328,17 @@
 
   const active = () => run && !run.ended;
 
-  // A line, or the end of a line without its break, echoed and handed over.
+  // Bytes for the program's reads, or null for the end of input.
+  function send(current, chunk) {
+    current.sent.push(chunk);
+    deliver(current);
+  }
+
+  // Lines, or the end of a line without its break, echoed and handed over.
   function hand(text) {
     sliceStart = performance.now();
     queue(run, text, 'echo');
-    run.sent.push(encoder.encode(text));
-    deliver(run);
+    send(run, encoder.encode(text));
   }
 
   // An empty line is handed over as a terminal hands it, but echoed once only, so
@@ -345,8 +352,7 @@
     field.value = '';
     const blank = text.trim() === '';
     if (blank && run.blank) {
-      run.sent.push(encoder.encode(text + '\n'));
-      deliver(run);
+      send(run, encoder.encode(text + '\n'));
     } else {
       run.blank = blank;
       hand(text + '\n');
@@ -358,8 +364,7 @@
   // without a line break, as a terminal hands it over.
   function endOfInput() {
     if (field.value === '') {
-      run.sent.push(null);
-      deliver(run);
+      send(run, null);
     } else {
       const text = field.value;
       field.value = '';
@@ -383,11 +388,8 @@
     const cut = all.lastIndexOf('\n') + 1;
     const block = all.slice(0, cut);
     const last = all.slice(cut);
-    queue(run, block, 'echo');
-    run.sent.push(encoder.encode(block));
     run.blank = false;
-    sliceStart = performance.now();
-    deliver(run);
+    hand(block);
     field.value = last + tail;
     field.setSelectionRange(last.length, last.length);
     keepInView();
@@ -550,8 +552,7 @@
     // A run still going is ended as a closed console would end it, its input first,
     // so that its instance of the program ends and is let go.
     if (active()) {
-      run.sent.push(null);
-      deliver(run);
+      send(run, null);
       if (run.keyWait)
         endWait();
     }

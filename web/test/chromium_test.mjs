@@ -83,14 +83,21 @@ export async function chromiumOnly(t) {
 
   // ---- Touch: the keypad ----
 
-  // A whole quiz by taps on the keypad, right and wrong by turns (one reply mended
-  // with ⌫), the problem and the field in sight at every problem, then 1 and the
-  // wait ended by a tap on the transcript; or, given a number of problems, so many.
-  async function keypadQuiz(name, viewport, problems = 33) {
+  // A phone or tablet of the viewport's size, with touch and a coarse pointer, at
+  // the page; cdp is its DevTools session.
+  async function openTouch(viewport) {
     const page = await open({ ...viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
     const cdp = await page.raw.createCDPSession();
     await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'pointer', value: 'coarse' }] });
     await page.goto(server.url);
+    return { page, cdp };
+  }
+
+  // A whole quiz by taps on the keypad, right and wrong by turns (one reply mended
+  // with ⌫), the problem and the field in sight at every problem, then 1 and the
+  // wait ended by a tap on the transcript; or, given a number of problems, so many.
+  async function keypadQuiz(name, viewport, problems = 33) {
+    const { page } = await openTouch(viewport);
     let state = await firstProblem(page);
     const keypad = await page.eval(() => {
       const keys = [...document.querySelectorAll('#keypad button')];
@@ -169,11 +176,7 @@ export async function chromiumOnly(t) {
   // compositions committed and then Enter; the problem and the field in sight at
   // every problem.
   {
-    const page = await open({ width: 360, height: 740, isMobile: true, hasTouch: true,
-                              deviceScaleFactor: 2 });
-    const cdp = await page.raw.createCDPSession();
-    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'pointer', value: 'coarse' }] });
-    await page.goto(server.url);
+    const { page, cdp } = await openTouch({ width: 360, height: 740 });
     let state = await firstProblem(page);
     await page.raw.tap('#keys');
     await page.raw.tap('#reply');
@@ -254,11 +257,7 @@ export async function chromiumOnly(t) {
   // the problem stays in sight and one empty line is echoed; the reply after them
   // is read.
   {
-    const page = await open({ width: 360, height: 740, isMobile: true, hasTouch: true,
-                              deviceScaleFactor: 2 });
-    const cdp = await page.raw.createCDPSession();
-    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'pointer', value: 'coarse' }] });
-    await page.goto(server.url);
+    const { page } = await openTouch({ width: 360, height: 740 });
     let state = await firstProblem(page);
     await page.eval(() => {
       const field = document.getElementById('reply');

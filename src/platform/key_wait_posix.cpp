@@ -81,9 +81,8 @@ KeyWait keyWait;
 
 // Every catchable signal whose default ends the process, but the real-time ones,
 // which are added from SIGRTMIN to SIGRTMAX: SIGRTMIN is the first above those the
-// C library keeps. Where one of them is ignored by
-// default, as SIGIO on some systems, its handler finds the process still alive and
-// goes on with the wait.
+// C library keeps. Where one of them is ignored by default, as SIGIO on some
+// systems, its handler finds the process still alive and goes on with the wait.
 constexpr int EndingSignals[] = {
     SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
     SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,

@@ -139,6 +139,21 @@ int AwaitEnd(ChildProcess& child, termios& after)
     return status;
 }
 
+// Presses a key at the wait begun by StartWaiting: the program ends it with the line
+// end it owes (lineEnd, as the terminal shows it), exits 0, and leaves the terminal
+// as before.
+void ExpectTheKeyEndsTheWait(ChildProcess& child, const termios& before, const char* key,
+                             const char* lineEnd)
+{
+    Send(child.input, key);
+    std::string after;
+    EXPECT_TRUE(ReadUntil(child.output, after, lineEnd, Patience));
+    EXPECT_EQ(after, lineEnd);
+    termios restored{};
+    EXPECT_EQ(AwaitEnd(child, restored), 0);
+    ExpectSameSettings(restored, before);
+}
+
 struct Key {
     const char* name;
     // cppcheck-suppress unusedStructMember ; sent through GetParam(), which it misses
@@ -165,13 +180,7 @@ TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
     StartOptions options;
     options.onTerminal = true;
     ChildProcess child = StartWaiting(options, before, GetParam().typedAhead);
-    Send(child.input, GetParam().bytes);
-    std::string after;
-    EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
-    EXPECT_EQ(after, "\r\n");
-    termios restored{};
-    EXPECT_EQ(AwaitEnd(child, restored), 0);
-    ExpectSameSettings(restored, before);
+    ExpectTheKeyEndsTheWait(child, before, GetParam().bytes, "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, AnyKey,
@@ -295,13 +304,8 @@ TEST(KeyWait, OnATerminalThatControlsNoSessionOneKeyEndsTheWait)
 {
     termios before{};
     ChildProcess child = StartWaitingOnAnotherTerminal(before);
-    Send(child.input, "k");
-    std::string after;
-    EXPECT_TRUE(ReadUntil(child.output, after, "\n", Patience));
-    EXPECT_EQ(after, "\n");
-    termios restored{};
-    EXPECT_EQ(AwaitEnd(child, restored), 0);
-    ExpectSameSettings(restored, before);
+    // Its output is on a pipe, where the line end is the program's own.
+    ExpectTheKeyEndsTheWait(child, before, "k", "\n");
 }
 
 // Hung up during the wait, a terminal that controls no session sends no SIGHUP, and

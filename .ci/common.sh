@@ -53,10 +53,12 @@ require_tools() {
   done
 }
 
-# Runs a test workflow preset and fails when any of its tests was skipped (CI has
+# Runs a workflow preset and fails when any of its tests was skipped (CI has
 # installed every tool, so a skipped test there is a test that did not do its work)
-# or when the compiler warned: the cross builds share their configuration with the
-# packages, whose warnings are not errors, so CI holds them to it here.
+# or when the compiler warned: the release, package and cross builds show warnings
+# as warnings, so that a newer compiler never stops a release, and CI holds them to
+# none here. What the preset printed is shown; a failure's reason comes last, on
+# standard error.
 #   run_tests PRESET
 run_tests() {
   local log status
@@ -70,12 +72,25 @@ run_tests() {
     grep '(Skipped)$' "$log" >&2
     status=1
   fi
-  if ((status == 0)) && grep -E ': warning: .*\[-W' "$log" >&2; then
-    echo "$1: the compiler warned, as above" >&2
+  if ((status == 0)) && grep -E ': warning: |^CMake Warning' "$log" >&2; then
+    echo "$1: the build warned, as above" >&2
     status=1
   fi
   rm -f "$log"
   return "$status"
+}
+
+# Fails unless a .deb depends on the C library at the newest version its program
+# asks for: an empty Depends line would let it install where the C library is too
+# old.
+#   check_libc_depends DEB PROGRAM OBJDUMP
+check_libc_depends() {
+  local glibc depends
+  glibc=$("$3" -T "$2" | sed -n 's/.*(GLIBC_\([0-9.]*\)).*/\1/p' | sort -uV | tail -n 1)
+  [ -n "$glibc" ] || fail "$2 asks for no version of the C library"
+  depends=$(dpkg-deb -f "$1" Depends)
+  [ "$depends" = "libc6 (>= $glibc)" ] ||
+    fail "$1 depends on \"$depends\"; its program asks for libc6 (>= $glibc)"
 }
 
 # Fails when lintian finds an error, a warning or a hardening tag in a .deb, and says

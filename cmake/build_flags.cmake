@@ -23,3 +23,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   unset(control_flow)
   unset(static_pie)
 endif()
+
+# A released Linux program goes without the compilers' and the C library's version
+# notes in its .comment section, which nothing reads at run time and lintian reports
+# as a section the program does not need.
+#   zgjidhe_released_program(<target>)
+function(zgjidhe_released_program target)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${target}> VERBATIM)
+  endif()
+endfunction()

@@ -31,7 +31,8 @@ function(zgjidhe_lint_tool variable program package)
   endif()
 endfunction()
 zgjidhe_lint_tool(CLANG_FORMAT clang-format clang-format)
-zgjidhe_lint_tool(CLANG_TIDY clang-tidy clang-tidy)
+# clang-tidy runs through run_tidy.cmake, which says what to install when it is missing.
+find_program(CLANG_TIDY clang-tidy)
 zgjidhe_lint_tool(CPPCHECK cppcheck cppcheck)
 zgjidhe_lint_tool(SHELLCHECK shellcheck shellcheck)
 
@@ -58,9 +59,10 @@ foreach(source IN LISTS lint_compiled)
   file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
   set(stamp ${PROJECT_BINARY_DIR}/lint/${name}.tidy)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${source}
+    COMMAND ${CMAKE_COMMAND} -DCLANG_TIDY=${CLANG_TIDY} -DBUILD=${PROJECT_BINARY_DIR}
+      -DSOURCE=${source} -P ${PROJECT_SOURCE_DIR}/cmake/run_tidy.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${source} ${lint_headers} ${lint_configs}
+    DEPENDS ${source} ${lint_headers} ${lint_configs} ${PROJECT_SOURCE_DIR}/cmake/run_tidy.cmake
     COMMENT "clang-tidy ${name}" VERBATIM)
   list(APPEND stamps ${stamp})
 endforeach()

@@ -10,6 +10,15 @@ fail() {
   exit 1
 }
 
+# Runs one step of CI and says how long it took, for the figures of
+# docs/development.md.
+#   timed COMMAND...
+timed() {
+  local started=$SECONDS
+  "$@"
+  echo "ci: $* took $((SECONDS - started)) s"
+}
+
 # Runs a program on the scripted session of two quizzes and checks its output byte for
 # byte against what the session must give. EMULATOR is "" for a native program, or a
 # CMake list such as "wine" or "qemu-aarch64;-L;/usr/aarch64-linux-gnu".

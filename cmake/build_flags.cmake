@@ -9,6 +9,11 @@ add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # fortified libc calls (they need -O), a position-independent executable, and a
 # relocation table made read-only at start. An executable with the property
 # ZGJIDHE_STATIC_PIE is linked as a static PIE instead.
+#
+# A toolchain whose C library has no static PIE sets ZGJIDHE_STATIC: every program
+# of that build, in every configuration, is then linked statically and not as a PIE
+# (gcc makes a plain static program of "-static ... -pie" anyway, so the link line
+# says what it gets).
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(release "$<CONFIG:Release>")
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
@@ -18,7 +23,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   endif()
   add_compile_options("$<${release}:-fPIE;-fstack-protector-strong;-fstack-clash-protection;${control_flow};-D_FORTIFY_SOURCE=2>")
   set(static_pie "$<BOOL:$<TARGET_PROPERTY:ZGJIDHE_STATIC_PIE>>")
-  add_link_options("$<${release}:$<IF:${static_pie},-static-pie,-pie>;-Wl,-z,relro;-Wl,-z,now>")
+  if(ZGJIDHE_STATIC)
+    add_link_options(-static "$<${release}:-Wl,-z,relro;-Wl,-z,now>")
+  else()
+    add_link_options("$<${release}:$<IF:${static_pie},-static-pie,-pie>;-Wl,-z,relro;-Wl,-z,now>")
+  endif()
   unset(release)
   unset(control_flow)
   unset(static_pie)

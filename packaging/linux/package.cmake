@@ -53,9 +53,8 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_GENERATOR DEB)
 
 # The static program is made only by the release build: the sanitizers of the test
-# builds cannot be linked statically. The ARM builds make a .deb alone (arm.cmake),
-# and Debian's armhf C library has no static PIE.
-if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT CMAKE_CROSSCOMPILING)
+# builds cannot be linked statically. The ARM builds name their tarballs (arm.cmake).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_executable(zgjidhe_static src/main.cpp)
   target_link_libraries(zgjidhe_static PRIVATE drill platform zgjidhe_warnings zgjidhe_c_runtime)
   set_target_properties(zgjidhe_static PROPERTIES

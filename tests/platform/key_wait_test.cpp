@@ -4,6 +4,7 @@
 // whenever: around the key, while the program is stopped as a shell's job, or
 // ignored from the start.
 
+#include "dialogue.h"
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,15 @@ bool AwaitCanonical(int terminal, bool wanted)
     return false;
 }
 
+// A text of the drill's as the terminal shows it, each line end "\r\n".
+std::string OnTheTerminal(const std::string& text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
 // The replies to a whole quiz, all 0.
 std::string Quiz()
 {
@@ -109,10 +119,12 @@ ChildProcess StartWaiting(const StartOptions& options, termios& before,
     Send(child.input, Quiz() + "1\n" + typedAhead);
     std::string screen;
     EXPECT_TRUE(
-        ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
+        ReadUntil(child.output, screen, DIALOGUE_KEY_PROMPT, Patience))
         << screen;
-    const char* lineEnd = options.inputOnlyOnTerminal ? "\n" : "\r\n";
-    EXPECT_NE(screen.find(std::string("Faliminderit!") + lineEnd), std::string::npos);
+    const std::string farewell = options.inputOnlyOnTerminal
+                                     ? std::string(DIALOGUE_FAREWELL)
+                                     : OnTheTerminal(DIALOGUE_FAREWELL);
+    EXPECT_NE(screen.find(farewell), std::string::npos);
     // The key is pressed once the terminal no longer waits for a whole line, and the
     // wait has taken nothing typed before it began as its key.
     EXPECT_TRUE(AwaitCanonical(child.terminal, false));
@@ -180,7 +192,8 @@ TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
     StartOptions options;
     options.onTerminal = true;
     ChildProcess child = StartWaiting(options, before, GetParam().typedAhead);
-    ExpectTheKeyEndsTheWait(child, before, GetParam().bytes, "\r\n");
+    ExpectTheKeyEndsTheWait(child, before, GetParam().bytes,
+                            OnTheTerminal(DIALOGUE_KEY_END).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, AnyKey,
@@ -218,7 +231,8 @@ TEST(KeyWait, HoldsAcrossAStopAndAContinue)
             Send(child.input, "k");
         }
         std::string after;
-        EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
+        EXPECT_TRUE(
+            ReadUntil(child.output, after, OnTheTerminal(DIALOGUE_KEY_END), Patience));
         termios restored{};
         EXPECT_EQ(AwaitEnd(child, restored), 0);
         ExpectSameSettings(restored, before);
@@ -305,12 +319,12 @@ TEST(KeyWait, OnATerminalThatControlsNoSessionOneKeyEndsTheWait)
     termios before{};
     ChildProcess child = StartWaitingOnAnotherTerminal(before);
     // Its output is on a pipe, where the line end is the program's own.
-    ExpectTheKeyEndsTheWait(child, before, "k", "\n");
+    ExpectTheKeyEndsTheWait(child, before, "k", DIALOGUE_KEY_END);
 }
 
 // Hung up during the wait, a terminal that controls no session sends no SIGHUP, and
-// its settings can no longer be put back: the program says the line end it owes and
-// exits 1.
+// its settings can no longer be put back: the program says the line end it owes,
+// says why it fails on standard error, and exits 1.
 TEST(KeyWait, AHangUpOfATerminalThatControlsNoSessionIsAFailure)
 {
     termios before{};
@@ -318,7 +332,11 @@ TEST(KeyWait, AHangUpOfATerminalThatControlsNoSessionIsAFailure)
     CloseInput(child);
     std::string after;
     EXPECT_TRUE(ReadToEnd(child.output, after, Patience));
-    EXPECT_EQ(after, "\n");
+    EXPECT_EQ(after, DIALOGUE_KEY_END);
+    std::string errors;
+    EXPECT_TRUE(ReadToEnd(child.errors, errors, Patience));
+    EXPECT_EQ(errors, std::string(DIAGNOSTIC_PROGRAM ": " DIAGNOSTIC_NOT_RESTORED ": ") +
+                          std::strerror(EIO) + "\n");
     EXPECT_EQ(WaitForExit(child, Patience), 1);
 }
 
@@ -447,7 +465,7 @@ TEST(KeyWait, BegunInTheBackgroundPutsBackTheSettingsOfTheForeground)
         const termios before = SettingsOf(terminal.terminal);
         Send(job.input, Quiz());
         std::string screen;
-        EXPECT_TRUE(ReadUntil(job.output, screen, "[0=Yes][1=No]\r\n", Patience));
+        EXPECT_TRUE(ReadUntil(job.output, screen, OnTheTerminal(DIALOGUE_QUESTION), Patience));
         EXPECT_TRUE(AwaitReading(job, StandardInput, Patience));
         // The read already begun is not stopped: the reply is taken from the
         // background.
@@ -458,7 +476,7 @@ TEST(KeyWait, BegunInTheBackgroundPutsBackTheSettingsOfTheForeground)
         Send(terminal.master, "1\n");
         EXPECT_EQ(AwaitJob(job.pid), StoppedBy(SIGTTIN));
         EXPECT_TRUE(
-            ReadUntil(job.output, screen, "Press any key to continue . . . ", Patience));
+            ReadUntil(job.output, screen, DIALOGUE_KEY_PROMPT, Patience));
         ExpectSameSettings(SettingsOf(terminal.terminal), shells);
 
         EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &before), 0);

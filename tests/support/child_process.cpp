@@ -11,6 +11,7 @@
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -105,6 +106,20 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
     for (int signalNumber : options.ignored)
         if (signal(signalNumber, SIG_IGN) == SIG_ERR)
             _exit(127);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signalNumber : options.blocked)
+        sigaddset(&blocked, signalNumber);
+    if (sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0)
+        _exit(127);
+    if (options.outputClosed)
+        (void)close(1);
+    if (options.fileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                           static_cast<rlim_t>(options.fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(127);
+    }
     // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -178,7 +193,9 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
         child.output = ends[0];
         out = ends[1];
     } else {
-        out = Open(options.outputTo, O_WRONLY);
+        struct stat file {};
+        const bool plain = stat(options.outputTo.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+        out = Open(options.outputTo, O_WRONLY | (plain ? O_TRUNC : 0));
     }
     Pipe(ends);
     child.errors = ends[0];

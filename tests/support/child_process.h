@@ -29,7 +29,8 @@ Terminal OpenTerminal();
 struct StartOptions {
     std::vector<std::string> args;
     std::string inputFrom;   // a file to open as standard input, such as a folder
-    std::string outputTo;    // a file to open as standard output, such as /dev/full
+    std::string outputTo;    // a file to open as standard output, such as /dev/full;
+                             // made empty first when it is a plain file
     bool onTerminal = false; // all three streams on a new pseudo terminal instead,
                              // in a session the program leads
     // With onTerminal: only standard input on the terminal, which controls no
@@ -46,6 +47,10 @@ struct StartOptions {
     // Signals ignored when the program starts, as nohup ignores SIGHUP, or as some
     // shells and services start programs with SIGPIPE ignored.
     std::vector<int> ignored;
+    // Signals blocked when the program starts; nothing else is.
+    std::vector<int> blocked;
+    bool outputClosed = false; // standard output closed when the program starts
+    long fileSizeLimit = -1;   // the largest file the program may write, when >= 0
 };
 
 ChildProcess Start(const std::string& path, const StartOptions& options = {});

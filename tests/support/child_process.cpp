@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -123,6 +124,8 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
     // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    if (options.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+        _exit(127);
     execv(path.c_str(), argv.data());
     _exit(127);
 }
@@ -171,6 +174,8 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
     }
     if (options.job != nullptr) {
         const int terminal = options.job->terminal;
+        if (options.nonBlocking)
+            MakeNonBlocking(terminal);
         child.pid = Spawn(path, options, terminal, terminal, terminal, Leader::Job);
         // Copies, for WaitForExit to close: the terminal stays the caller's.
         child.input = child.output = fcntl(options.job->master, F_DUPFD_CLOEXEC, 3);
@@ -256,19 +261,24 @@ bool ReadToEnd(int fd, std::string& text, int timeoutMs)
     return poll(&ready, 1, 0) == 1 && (ready.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs)
+namespace {
+
+// Waits up to timeoutMs until the running child sleeps in a system call that
+// matches (its number and first argument), as the system tells it: false when it
+// did not, or ended first.
+template <typename Matches>
+bool AwaitSleepingIn(const ChildProcess& child, int timeoutMs, Matches matches)
 {
     const std::string process = "/proc/" + std::to_string(child.pid);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        // The system call it sleeps in, and its first argument, the descriptor; a
-        // process that is running, or gone, shows none.
+        // The system call it sleeps in, and its first argument; a process that is
+        // running, or gone, shows none.
         std::ifstream call(process + "/syscall");
         long number = -1;
         unsigned long first = 0;
-        if (call >> number >> std::hex >> first && number == SYS_read &&
-            first == static_cast<unsigned long>(fd))
+        if (call >> number >> std::hex >> first && matches(number, first))
             return true;
         std::ifstream stat(process + "/stat");
         std::string line;
@@ -279,6 +289,26 @@ bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
+}
+
+} // namespace
+
+bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs)
+{
+    return AwaitSleepingIn(child, timeoutMs, [fd](long number, unsigned long first) {
+        return number == SYS_read && first == static_cast<unsigned long>(fd);
+    });
+}
+
+bool AwaitPolling(const ChildProcess& child, int timeoutMs)
+{
+    return AwaitSleepingIn(child, timeoutMs, [](long number, unsigned long) {
+#ifdef SYS_poll
+        if (number == SYS_poll)
+            return true;
+#endif
+        return number == SYS_ppoll;
+    });
 }
 
 void Send(int fd, const std::string& text)

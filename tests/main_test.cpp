@@ -57,8 +57,8 @@ std::string Problem(int number, ProblemKind kind)
 std::string AnyProblem()
 {
     return "(?:[1-8]" + Literal(DIALOGUE_PRODUCT_LEAD) + Operand +
-           Literal(DIALOGUE_PRODUCT_SIGN) + Operand + Literal(DIALOGUE_PRODUCT_END) + "|" +
-           Problem(1, Addition) + "|" + Problem(1, Subtraction) + "|" +
+           Literal(DIALOGUE_PRODUCT_SIGN) + Operand + Literal(DIALOGUE_PRODUCT_END) +
+           "|" + Problem(1, Addition) + "|" + Problem(1, Subtraction) + "|" +
            Problem(1, Equation) + ")";
 }
 
@@ -192,8 +192,8 @@ TEST_P(WholeRun, ScoresEachQuizAndEndsOnAnyReplyButZero)
     options.args = run.args;
     Session s{Start(Program, options), "", ""};
     for (size_t i = 0; i < run.quizzes.size(); ++i) {
-        ASSERT_TRUE(
-            AnswerQuiz(s, run.quizzes[i].rights, i == 0 ? "" : Literal(DIALOGUE_QUESTION_END)));
+        ASSERT_TRUE(AnswerQuiz(s, run.quizzes[i].rights,
+                               i == 0 ? "" : Literal(DIALOGUE_QUESTION_END)));
         Send(s.child.input, std::string(run.quizzes[i].continueReply) + "\n");
     }
     ExpectEnd(s, DIALOGUE_QUESTION_END + Farewell + Wait);
@@ -320,7 +320,8 @@ int RunWithFileSizeLimit(long limit, bool ignored, std::string& output,
     EXPECT_TRUE(ReadToEnd(child.errors, errors, Patience));
     const int status = WaitForExit(child, Patience);
     std::ifstream written(file, std::ios::binary);
-    output.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+    output.assign(std::istreambuf_iterator<char>(written),
+                  std::istreambuf_iterator<char>());
     return status;
 }
 
@@ -507,7 +508,8 @@ TEST(Drill, QuizzesBegunInOneSecondPoseTheSameProblems)
         ASSERT_NE(first, std::string::npos);
         const std::string quiz1 = output.substr(0, first);
         const std::string quiz2 = output.substr(
-            first + closing.size() + std::string(DIALOGUE_QUESTION_END).size(), quiz1.size());
+            first + closing.size() + std::string(DIALOGUE_QUESTION_END).size(),
+            quiz1.size());
         same = quiz1 == quiz2;
     }
     EXPECT_TRUE(same);

@@ -79,8 +79,8 @@ ExerciseEnd PoseExercise(const Operands& o, QuizState& quiz, InputBuffer& in,
                   DIALOGUE_SUM_END);
     if ((end = Ask(out, in, sum)) != ExerciseEnd::Finished)
         return end;
-    AppendProblem(out, DIALOGUE_DIFFERENCE_LEAD, o.left, DIALOGUE_DIFFERENCE_SIGN, o.right,
-                  DIALOGUE_DIFFERENCE_END);
+    AppendProblem(out, DIALOGUE_DIFFERENCE_LEAD, o.left, DIALOGUE_DIFFERENCE_SIGN,
+                  o.right, DIALOGUE_DIFFERENCE_END);
     if ((end = Ask(out, in, difference)) != ExerciseEnd::Finished)
         return end;
     AppendProblem(out, DIALOGUE_EQUATION_LEAD, o.shift, DIALOGUE_EQUATION_SIGN, o.value,

@@ -121,7 +121,8 @@ TEST(Exercise, EqualOperandsSubtractToZero)
         SCOPED_TRACE(c.replies);
         const Posed run = Pose({-1, -1, -6, -6, -1, -1}, c.replies);
         EXPECT_EQ(TalliesOf(run.quiz), (Tallies{1, 1, c.right, 1}));
-        EXPECT_NE(run.output.find(ProblemText(1, Subtraction, -6, -6)), std::string::npos);
+        EXPECT_NE(run.output.find(ProblemText(1, Subtraction, -6, -6)),
+                  std::string::npos);
     }
 }
 
@@ -187,7 +188,8 @@ TEST(DrawOperands, OperandsRunFromMinusTenToMinusOne)
     for (unsigned seed = 0; seed < 200; ++seed) {
         std::srand(seed);
         const Operands o = DrawOperands();
-        for (int operand : {o.multiplicand, o.multiplier, o.left, o.right, o.shift, o.value}) {
+        for (int operand :
+             {o.multiplicand, o.multiplier, o.left, o.right, o.shift, o.value}) {
             ASSERT_GE(operand, -10);
             ASSERT_LE(operand, -1);
             seen.insert(operand);

@@ -135,7 +135,8 @@ TEST(Quiz, ANewQuizIsNumberedFromOneAndScoredFromZero)
         ConsoleFiles console(first.input + "0\n" + second.input + "1\n");
         EXPECT_EQ(RunQuiz(Seed, console.in, console.out), QuizEnd::AnotherQuiz);
         EXPECT_EQ(RunQuiz(Seed + 1, console.in, console.out), QuizEnd::Stop);
-        EXPECT_EQ(console.Written(), first.text + DIALOGUE_QUESTION_END + second.text + DIALOGUE_QUESTION_END);
+        EXPECT_EQ(console.Written(), first.text + DIALOGUE_QUESTION_END + second.text +
+                                         DIALOGUE_QUESTION_END);
     }
 }
 
@@ -146,7 +147,8 @@ TEST(Quiz, TheSameSeedPosesTheSameProblems)
     ConsoleFiles console(quiz.input + "0\n" + quiz.input + "1\n");
     EXPECT_EQ(RunQuiz(Seed, console.in, console.out), QuizEnd::AnotherQuiz);
     EXPECT_EQ(RunQuiz(Seed, console.in, console.out), QuizEnd::Stop);
-    EXPECT_EQ(console.Written(), quiz.text + DIALOGUE_QUESTION_END + quiz.text + DIALOGUE_QUESTION_END);
+    EXPECT_EQ(console.Written(),
+              quiz.text + DIALOGUE_QUESTION_END + quiz.text + DIALOGUE_QUESTION_END);
 }
 
 // Input that ends before any reply of the quiz, or before the reply to the question,

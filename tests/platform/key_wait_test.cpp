@@ -131,15 +131,14 @@ ChildProcess StartWaiting(const StartOptions& options, termios& before,
     if (prepare) {
         termios settings = SettingsOf(child.terminal);
         prepare(settings);
-        EXPECT_EQ(tcsetattr(child.terminal, TCSANOW, &settings), 0) << std::strerror(errno);
+        EXPECT_EQ(tcsetattr(child.terminal, TCSANOW, &settings), 0)
+            << std::strerror(errno);
     }
     before = SettingsOf(child.terminal);
     // Typed ahead: the terminal keeps the lines until the program reads them.
     Send(child.input, Quiz() + "1\n" + typedAhead);
     std::string screen;
-    EXPECT_TRUE(
-        ReadUntil(child.output, screen, DIALOGUE_KEY_PROMPT, Patience))
-        << screen;
+    EXPECT_TRUE(ReadUntil(child.output, screen, DIALOGUE_KEY_PROMPT, Patience)) << screen;
     const std::string farewell = options.inputOnlyOnTerminal
                                      ? std::string(DIALOGUE_FAREWELL)
                                      : OnTheTerminal(DIALOGUE_FAREWELL);
@@ -277,7 +276,8 @@ TEST(KeyWait, OnANonBlockingTerminalASignalDuringTheWaitLeavesItToTheKey)
         kill(child.pid, signalNumber);
         EXPECT_TRUE(AwaitCanonical(child.terminal, false));
         EXPECT_TRUE(AwaitPolling(child, Patience));
-        ExpectTheKeyEndsTheWait(child, before, "k", OnTheTerminal(DIALOGUE_KEY_END).c_str());
+        ExpectTheKeyEndsTheWait(child, before, "k",
+                                OnTheTerminal(DIALOGUE_KEY_END).c_str());
     }
 }
 
@@ -290,12 +290,14 @@ TEST(KeyWait, ASavedMinimumOfNoBytesStillWaitsForAKey)
         StartOptions options;
         options.onTerminal = true;
         termios before{};
-        ChildProcess child = StartWaiting(options, before, "", [tenths](termios& settings) {
-            settings.c_cc[VMIN] = 0;
-            settings.c_cc[VTIME] = tenths;
-        });
+        ChildProcess child =
+            StartWaiting(options, before, "", [tenths](termios& settings) {
+                settings.c_cc[VMIN] = 0;
+                settings.c_cc[VTIME] = tenths;
+            });
         EXPECT_EQ(before.c_cc[VMIN], 0);
-        ExpectTheKeyEndsTheWait(child, before, "k", OnTheTerminal(DIALOGUE_KEY_END).c_str());
+        ExpectTheKeyEndsTheWait(child, before, "k",
+                                OnTheTerminal(DIALOGUE_KEY_END).c_str());
     }
 }
 
@@ -554,7 +556,8 @@ TEST(KeyWait, BegunInTheBackgroundPutsBackTheSettingsOfTheForeground)
         const termios before = SettingsOf(terminal.terminal);
         Send(job.input, Quiz());
         std::string screen;
-        EXPECT_TRUE(ReadUntil(job.output, screen, OnTheTerminal(DIALOGUE_QUESTION), Patience));
+        EXPECT_TRUE(
+            ReadUntil(job.output, screen, OnTheTerminal(DIALOGUE_QUESTION), Patience));
         EXPECT_TRUE(AwaitReading(job, StandardInput, Patience));
         // The read already begun is not stopped: the reply is taken from the
         // background.
@@ -564,8 +567,7 @@ TEST(KeyWait, BegunInTheBackgroundPutsBackTheSettingsOfTheForeground)
         EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &shells), 0);
         Send(terminal.master, "1\n");
         EXPECT_EQ(AwaitJob(job.pid), StoppedBy(SIGTTIN));
-        EXPECT_TRUE(
-            ReadUntil(job.output, screen, DIALOGUE_KEY_PROMPT, Patience));
+        EXPECT_TRUE(ReadUntil(job.output, screen, DIALOGUE_KEY_PROMPT, Patience));
         ExpectSameSettings(SettingsOf(terminal.terminal), shells);
 
         EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &before), 0);
@@ -752,7 +754,8 @@ struct Traced {
 };
 
 // The signals the wait handles that the trace looks for in the signal mask.
-const int Handled[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+const int Handled[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                       SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 
 // Runs the program under ptrace(2) through a quiz typed ahead to its wait; signal is
 // sent once the wait reads, and the key once it reads again. At every change of the
@@ -773,14 +776,19 @@ Traced TraceTheWait(int signal)
         traced.problems = "no stop at the start";
         return traced;
     }
+    // ptrace takes a number as its last argument, in the place of a pointer.
+    constexpr long Options = PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL;
     (void)ptrace(PTRACE_SETOPTIONS, child.pid, nullptr,
-                 reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+                 reinterpret_cast<void*>(Options)); // NOLINT(performance-no-int-to-ptr)
     enum { BeforeTheWait, Waiting, Signalled, KeyPressed } step = BeforeTheWait;
     bool entering = true;
-    int inject = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
+    long inject = 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
     for (;;) {
-        (void)ptrace(PTRACE_SYSCALL, child.pid, nullptr, reinterpret_cast<void*>(inject));
+        (void)ptrace(
+            PTRACE_SYSCALL, child.pid, nullptr,
+            reinterpret_cast<void*>(inject)); // NOLINT(performance-no-int-to-ptr)
         inject = 0;
         pid_t changed = 0;
         while ((changed = waitpid(child.pid, &status, WNOHANG)) == 0 &&
@@ -815,8 +823,8 @@ Traced TraceTheWait(int signal)
             const unsigned long long blocked = DispositionsOf(child.pid).blocked;
             for (int handled : Handled)
                 if ((blocked & Bit(handled)) == 0)
-                    traced.unsafe += "change " + std::to_string(traced.changes) + " with " +
-                                     strsignal(handled) + " let through; ";
+                    traced.unsafe += "change " + std::to_string(traced.changes) +
+                                     " with " + strsignal(handled) + " let through; ";
         }
         if (number == SYS_read && first == StandardInput && traced.changes > 0) {
             if (step == BeforeTheWait) {

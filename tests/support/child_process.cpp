@@ -199,7 +199,8 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
         out = ends[1];
     } else {
         struct stat file {};
-        const bool plain = stat(options.outputTo.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+        const bool plain =
+            stat(options.outputTo.c_str(), &file) == 0 && S_ISREG(file.st_mode);
         out = Open(options.outputTo, O_WRONLY | (plain ? O_TRUNC : 0));
     }
     Pipe(ends);

@@ -37,10 +37,6 @@ int Open(const std::string& path, int flags)
     return fd;
 }
 
-// The stop signals a shell with job control ignores, and SIGPIPE, which the tests
-// ignore: the program is given their defaults back.
-constexpr int CallersOwn[] = {SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU};
-
 // In the child, before the program runs: a process group of its own, put in the
 // terminal's foreground. SIGTTOU is blocked meanwhile, since the group asks for the
 // terminal from the background.
@@ -100,10 +96,17 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     // A program started with other dispositions than asked would make the test
-    // meaningless: the child then ends as if the program could not be run.
-    for (int signalNumber : CallersOwn)
-        if (signal(signalNumber, SIG_DFL) == SIG_ERR)
+    // meaningless: the child then ends as if the program could not be run. An
+    // ignored signal is the one disposition a program inherits: the stop signals a
+    // shell with job control ignores, SIGPIPE, which the tests ignore, SIGHUP under
+    // nohup, SIGINT and SIGQUIT in a job started in the background by a script. The
+    // program gets every default back, however the tests were started.
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        struct sigaction given {};
+        if (sigaction(signalNumber, nullptr, &given) == 0 &&
+            given.sa_handler == SIG_IGN && signal(signalNumber, SIG_DFL) == SIG_ERR)
             _exit(127);
+    }
     for (int signalNumber : options.ignored)
         if (signal(signalNumber, SIG_IGN) == SIG_ERR)
             _exit(127);

@@ -21,7 +21,6 @@
 #include "platform/key_wait.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -34,9 +33,9 @@ int Fail(const char* what, int reason)
     static OutputBuffer errors{StandardError};
     Append(errors, DIAGNOSTIC_PROGRAM ": ");
     Append(errors, what);
-    if (reason != 0) {
+    if (reason != 0 && *ReasonFor(reason) != '\0') {
         Append(errors, ": ");
-        Append(errors, std::strerror(reason));
+        Append(errors, ReasonFor(reason));
     }
     Append(errors, "\n");
     (void)Flush(errors);

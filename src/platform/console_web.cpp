@@ -38,6 +38,13 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
+// The page has no standard error to show a diagnostic on, so the C library's table
+// of reasons stays out of it.
+const char* ReasonFor(int)
+{
+    return "";
+}
+
 // As on a POSIX terminal: the key is a fresh key press, taken as it is pressed, and
 // not the line break still held in the input buffer from the last reply.
 KeyWaitEnd WaitForKey(InputBuffer& /*in*/, OutputBuffer& out, int& /*reason*/)

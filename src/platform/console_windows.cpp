@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include <io.h>
 
@@ -31,6 +32,11 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
         size -= static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+const char* ReasonFor(int error)
+{
+    return std::strerror(error);
 }
 
 // The command interpreter's PAUSE shows its own prompt, DIALOGUE_KEY_PROMPT's words

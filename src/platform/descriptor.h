@@ -17,4 +17,7 @@ std::size_t ReadDescriptor(int fd, char* bytes, std::size_t size);
 // set by the write that failed.
 bool WriteDescriptor(int fd, const char* bytes, std::size_t size);
 
+// The system's words for an errno, for a diagnostic; "" where there are none to show.
+const char* ReasonFor(int error);
+
 #endif

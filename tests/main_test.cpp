@@ -307,7 +307,7 @@ TEST(Drill, OutputThatCannotBeWrittenIsAFailureThatSaysWhy)
 int RunWithFileSizeLimit(long limit, bool ignored, std::string& output,
                          std::string& errors)
 {
-    const std::string file = "output_limit.txt";
+    const std::string file = Program + ".output_limit"; // in the build's own folder
     std::ofstream(file).close();
     StartOptions options;
     options.outputTo = file;

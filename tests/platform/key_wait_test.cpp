@@ -773,7 +773,10 @@ Traced TraceTheWait(int signal)
     Send(child.input, Quiz() + "1\n");
     int status = 0;
     if (waitpid(child.pid, &status, 0) != child.pid || !WIFSTOPPED(status)) {
-        traced.problems = "no stop at the start";
+        // The child ends with 127 when the system refused ptrace(PTRACE_TRACEME),
+        // as a container's seccomp filter may.
+        traced.problems = "the program could not be traced (ptrace refused?)";
+        CloseStreams(child);
         return traced;
     }
     // ptrace takes a number as its last argument, in the place of a pointer.

@@ -1,9 +1,12 @@
 /*
  * The floor for the benchmark: the drill's dialogue with nothing but what it costs
- * the machine. Plain C, the same texts and the same operands (the same rand() seeded
- * the same way), one write(2) per point where the drill flushes, one read(2) per
- * 64 KiB of input. Replies are read as the drill reads them.
+ * the machine. Plain C, the same texts (the drill's own, from src/dialogue.h) and the
+ * same operands (the same rand() seeded the same way), one write(2) per point where
+ * the drill flushes, one read(2) per 64 KiB of input. Replies are read as the drill
+ * reads them.
  */
+#include "../src/dialogue.h"
+
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -119,44 +122,47 @@ int main(void)
             int n[6];
             for (int i = 0; i < 6; ++i)
                 n[i] = rand() % 10 - 10;
-            Number(k), Text(".Zgjidhe :\n"), Number(n[0]), Text(" * "), Number(n[1]);
-            Text(" = \n");
+            Number(k), Text(DIALOGUE_PRODUCT_LEAD), Number(n[0]);
+            Text(DIALOGUE_PRODUCT_SIGN), Number(n[1]), Text(DIALOGUE_PRODUCT_END);
             if (!Ask(n[0] * n[1], &score))
                 goto farewell;
-            Text(" \n"), Number(n[2]), Text(" + "), Number(n[3]), Text(" = \n");
+            Text(DIALOGUE_SUM_LEAD), Number(n[2]), Text(DIALOGUE_SUM_SIGN), Number(n[3]);
+            Text(DIALOGUE_SUM_END);
             if (!Ask(n[2] + n[3], &score))
                 goto farewell;
-            Text("\n"), Number(n[2]), Text(" - "), Number(n[3]), Text(" = \n");
+            Text(DIALOGUE_DIFFERENCE_LEAD), Number(n[2]), Text(DIALOGUE_DIFFERENCE_SIGN);
+            Number(n[3]), Text(DIALOGUE_DIFFERENCE_END);
             if (!Ask(n[2] - n[3], &score))
                 goto farewell;
-            Text(" \nx-("), Number(n[4]), Text(") = "), Number(n[5]), Text("\n");
+            Text(DIALOGUE_EQUATION_LEAD), Number(n[4]), Text(DIALOGUE_EQUATION_SIGN);
+            Number(n[5]), Text(DIALOGUE_EQUATION_END);
             if (!Ask(n[5] + n[4], &score))
                 goto farewell;
         }
         /* The score and the question are two flush points in the drill. */
-        Text("E sakte :\n"), Number(score), Text("\n");
+        Text(DIALOGUE_SCORE_LEAD), Number(score), Text(DIALOGUE_SCORE_END);
         Flush();
-        Text("A doni me vazhdu? [0=Yes][1=No]\n");
+        Text(DIALOGUE_QUESTION);
         Flush();
         int64_t value = 0;
         int readable = 0;
         if (!ReadReply(&value, &readable))
             goto farewell;
         done = !(readable && value == 0);
-        Text("\n");
+        Text(DIALOGUE_QUESTION_END);
         Flush();
     }
-    Text("Faliminderit!\n");
+    Text(DIALOGUE_FAREWELL);
     Flush();
-    Text("Press any key to continue . . . ");
+    Text(DIALOGUE_KEY_PROMPT);
     Flush();
     if (Peek() >= 0)
         inputNext++;
-    Text("\n");
+    Text(DIALOGUE_KEY_END);
     Flush();
     return 0;
 farewell:
-    Text("Faliminderit!\n");
+    Text(DIALOGUE_FAREWELL);
     Flush();
     return 0;
 }

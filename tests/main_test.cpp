@@ -2,13 +2,18 @@
 // drives it: each reply is sent only after its problem has arrived, so a prompt that
 // is not flushed stalls the dialogue and fails the test.
 
+#include "dialogue.h"
 #include "support/child_process.h"
 #include "support/transcript.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,6 +32,35 @@ const std::string Program = ZGJIDHE_BINARY;
 constexpr int Patience = 5000; // ms without a byte before the dialogue counts as stuck
 
 const std::string Operand = "(-10|-[1-9])"; // every operand lies in -10..-1
+
+// A pattern that matches text alone.
+std::string Literal(const std::string& text)
+{
+    std::string pattern;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// Problem kind of exercise number, each operand caught by a group.
+std::string Problem(int number, ProblemKind kind)
+{
+    const Pieces pieces = PiecesOf(number, kind);
+    return Literal(pieces.lead) + Operand + Literal(pieces.sign) + Operand +
+           Literal(pieces.end);
+}
+
+// Any problem of any exercise.
+std::string AnyProblem()
+{
+    return "(?:[1-8]" + Literal(DIALOGUE_PRODUCT_LEAD) + Operand +
+           Literal(DIALOGUE_PRODUCT_SIGN) + Operand + Literal(DIALOGUE_PRODUCT_END) +
+           "|" + Problem(1, Addition) + "|" + Problem(1, Subtraction) + "|" +
+           Problem(1, Equation) + ")";
+}
 
 struct Session {
     ChildProcess child;
@@ -78,29 +112,25 @@ bool AnswerQuiz(Session& s, std::uint32_t rights, const std::string& lead = "")
         std::vector<int> n;
         const int i = (exercise - 1) * 4;
         auto right = [&](int bit) { return ((rights >> bit) & 1u) != 0; };
-        if (!Expect(s,
-                    (exercise == 1 ? lead : "") + std::to_string(exercise) +
-                        "\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n",
+        if (!Expect(s, (exercise == 1 ? lead : "") + Problem(exercise, Multiplication),
                     &n))
             return false;
-        score += Answer(s, n[0] * n[1], right(i), i);
-        if (!Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n", &n))
+        score += Answer(s, RightResult(Multiplication, n[0], n[1]), right(i), i);
+        if (!Expect(s, Problem(exercise, Addition), &n))
             return false;
-        score += Answer(s, n[2] + n[3], right(i + 1), i + 1);
-        if (!Expect(s, "\\n" + std::to_string(n[2]) + " - " + std::to_string(n[3]) +
-                           " = \\n"))
+        score += Answer(s, RightResult(Addition, n[2], n[3]), right(i + 1), i + 1);
+        if (!Expect(s, Literal(ProblemText(exercise, Subtraction, n[2], n[3]))))
             return false;
-        score += Answer(s, n[2] - n[3], right(i + 2), i + 2);
-        if (!Expect(s, " \\nx-\\(" + Operand + "\\) = " + Operand + "\\n", &n))
+        score += Answer(s, RightResult(Subtraction, n[2], n[3]), right(i + 2), i + 2);
+        if (!Expect(s, Problem(exercise, Equation), &n))
             return false;
-        score += Answer(s, n[5] + n[4], right(i + 3), i + 3);
+        score += Answer(s, RightResult(Equation, n[4], n[5]), right(i + 3), i + 3);
     }
-    return Expect(s, "E sakte :\\n" + std::to_string(score) + "\\n") &&
-           Expect(s, "A doni me vazhdu\\? \\[0=Yes\\]\\[1=No\\]\\n");
+    return Expect(s, Literal(ScoreText(score)));
 }
 
-// Reads the rest of the output and the exit status; the program writes nothing to
-// standard error, ever.
+// Reads the rest of the output and the exit status; a run that succeeds writes
+// nothing to standard error.
 void ExpectEnd(Session& s, const std::string& rest, int status = 0)
 {
     std::string tail = s.pending;
@@ -112,8 +142,25 @@ void ExpectEnd(Session& s, const std::string& rest, int status = 0)
     EXPECT_EQ(WaitForExit(s.child, Patience), status);
 }
 
-const std::string Farewell = "Faliminderit!\n";
-const std::string Wait = "Press any key to continue . . . \n";
+// The one line a failed write leaves on standard error, for the system's reason.
+std::string WriteError(int reason)
+{
+    return std::string(DIAGNOSTIC_PROGRAM ": " DIAGNOSTIC_WRITE_ERROR ": ") +
+           std::strerror(reason) + "\n";
+}
+
+// The whole input of a run of one quiz, all replies 0 but the last, and the line
+// end after it, which is the key the wait takes off a terminal.
+std::string OneQuiz()
+{
+    std::string replies;
+    for (int i = 0; i < 32; ++i)
+        replies += "0\n";
+    return replies + "1\n";
+}
+
+const std::string Farewell = DIALOGUE_FAREWELL;
+const std::string Wait = DIALOGUE_KEY_PROMPT DIALOGUE_KEY_END;
 
 struct Quiz {
     std::uint32_t rights;      // bit i set: reply i of the quiz is right
@@ -145,10 +192,11 @@ TEST_P(WholeRun, ScoresEachQuizAndEndsOnAnyReplyButZero)
     options.args = run.args;
     Session s{Start(Program, options), "", ""};
     for (size_t i = 0; i < run.quizzes.size(); ++i) {
-        ASSERT_TRUE(AnswerQuiz(s, run.quizzes[i].rights, i == 0 ? "" : "\\n"));
+        ASSERT_TRUE(AnswerQuiz(s, run.quizzes[i].rights,
+                               i == 0 ? "" : Literal(DIALOGUE_QUESTION_END)));
         Send(s.child.input, std::string(run.quizzes[i].continueReply) + "\n");
     }
-    ExpectEnd(s, "\n" + Farewell + Wait);
+    ExpectEnd(s, DIALOGUE_QUESTION_END + Farewell + Wait);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,12 +212,10 @@ TEST(Drill, FourRepliesOnOneLineAnswerFourProblems)
 {
     Session s{Start(Program), "", ""};
     std::vector<int> n;
-    ASSERT_TRUE(
-        Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n", &n));
+    ASSERT_TRUE(Expect(s, Problem(1, Multiplication), &n));
     Send(s.child.input, std::to_string(n[0] * n[1]) + " 0 0 0\n");
-    ASSERT_TRUE(Expect(s, " \\n" + Operand + " \\+ " + Operand + " = \\n\\n" + Operand +
-                              " - " + Operand + " = \\n \\nx-\\(" + Operand +
-                              "\\) = " + Operand + "\\n2\\.Zgjidhe :\\n[^\\n]*\\n"));
+    ASSERT_TRUE(Expect(s, Problem(1, Addition) + Problem(1, Subtraction) +
+                              Problem(1, Equation) + Problem(2, Multiplication)));
     CloseInput(s.child);
     ExpectEnd(s, Farewell);
 }
@@ -193,12 +239,13 @@ TEST_P(EndOfInput, EndsTheRunWithTheFarewellAlone)
 {
     const Ending& ending = GetParam();
     Session s{Start(Program), "", ""};
-    const std::string problem = "[^=]*= [^\\n]*\\n";
+    const std::string problem = AnyProblem();
     for (int i = 0; i < ending.replies; ++i) {
         ASSERT_TRUE(Expect(s, problem));
         Send(s.child.input, "1\n");
     }
-    const std::string question = "E sakte :\\n[0-9]+\\nA doni me vazhdu\\? [^\\n]*\\n";
+    const std::string question = Literal(DIALOGUE_SCORE_LEAD) + "[0-9]+" +
+                                 Literal(DIALOGUE_SCORE_END DIALOGUE_QUESTION);
     ASSERT_TRUE(Expect(s, ending.replies == 32 ? question : problem));
     Send(s.child.input, ending.last);
     CloseInput(s.child);
@@ -223,21 +270,100 @@ TEST(Drill, InputThatCannotBeReadEndsTheRunLikeItsEnd)
     StartOptions options;
     options.inputFrom = "/";
     Session s{Start(Program, options), "", ""};
-    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n" + Operand + " \\* " + Operand + " = \\n"));
+    ASSERT_TRUE(Expect(s, Problem(1, Multiplication)));
     ExpectEnd(s, Farewell);
 }
 
-TEST(Drill, OutputThatCannotBeWrittenIsAFailure)
+// Output that cannot be written ends the run with status 1 and one line on standard
+// error that says why, as coreutils say it.
+TEST(Drill, OutputThatCannotBeWrittenIsAFailureThatSaysWhy)
 {
+    const struct {
+        const char* name;
+        const char* outputTo;
+        bool outputClosed;
+        int reason;
+    } cases[] = {
+        {"a full disk", "/dev/full", false, ENOSPC},
+        {"standard output closed", "", true, EBADF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOptions options;
+        options.outputTo = c.outputTo;
+        options.outputClosed = c.outputClosed;
+        ChildProcess child = Start(Program, options);
+        Send(child.input, "1 2 3 4\n");
+        CloseInput(child);
+        std::string errors;
+        EXPECT_TRUE(ReadToEnd(child.errors, errors, Patience));
+        EXPECT_EQ(errors, WriteError(c.reason));
+        EXPECT_EQ(WaitForExit(child, Patience), 1);
+    }
+}
+
+// The output of a whole run of OneQuiz() to a file that may grow to limit bytes, as
+// ulimit -f allows, with SIGXFSZ ignored or not; output gets what the file holds.
+int RunWithFileSizeLimit(long limit, bool ignored, std::string& output,
+                         std::string& errors)
+{
+    const std::string file = Program + ".output_limit"; // in the build's own folder
+    std::ofstream(file).close();
     StartOptions options;
-    options.outputTo = "/dev/full";
+    options.outputTo = file;
+    options.fileSizeLimit = limit;
+    if (ignored)
+        options.ignored = {SIGXFSZ};
     ChildProcess child = Start(Program, options);
-    Send(child.input, "1 2 3 4\n");
+    Send(child.input, OneQuiz());
     CloseInput(child);
-    std::string errors;
     EXPECT_TRUE(ReadToEnd(child.errors, errors, Patience));
+    const int status = WaitForExit(child, Patience);
+    std::ifstream written(file, std::ios::binary);
+    output.assign(std::istreambuf_iterator<char>(written),
+                  std::istreambuf_iterator<char>());
+    return status;
+}
+
+// Past a limit on the size of files the system ends the program by SIGXFSZ, as it
+// ends any program, and the program says nothing. With SIGXFSZ ignored the write
+// fails instead, which is a write error like any other, at whichever write it comes:
+// the score, the question, its line end, the farewell, the wait's prompt or the
+// wait's own line end. The file then holds the first limit bytes of the run.
+TEST(Drill, AFileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
+{
+    std::string output;
+    std::string errors;
+    EXPECT_EQ(RunWithFileSizeLimit(10, false, output, errors), 128 + SIGXFSZ);
     EXPECT_EQ(errors, "");
-    EXPECT_EQ(WaitForExit(child, Patience), 1);
+    EXPECT_EQ(output.size(), 10u);
+
+    const std::string tail = DIALOGUE_SCORE_END DIALOGUE_QUESTION DIALOGUE_QUESTION_END
+        DIALOGUE_FAREWELL DIALOGUE_KEY_PROMPT DIALOGUE_KEY_END;
+    for (size_t cut = 1; cut <= tail.size() + 1; ++cut) {
+        SCOPED_TRACE(std::to_string(cut) + " bytes before the end cut off");
+        // The run's problems come from the clock: a run in the same second is the
+        // reference, and a second that ticks between them is tried again.
+        bool same = false;
+        for (int attempt = 0; attempt < 3 && !same; ++attempt) {
+            ChildProcess reference = Start(Program);
+            Send(reference.input, OneQuiz());
+            CloseInput(reference);
+            std::string whole;
+            ASSERT_TRUE(ReadToEnd(reference.output, whole, Patience));
+            ASSERT_EQ(WaitForExit(reference, Patience), 0);
+            ASSERT_GT(whole.size(), cut);
+            const long limit = static_cast<long>(whole.size() - cut);
+            errors.clear();
+            const int status = RunWithFileSizeLimit(limit, true, output, errors);
+            same = output == whole.substr(0, static_cast<size_t>(limit));
+            if (same) {
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(errors, WriteError(EFBIG));
+            }
+        }
+        EXPECT_TRUE(same) << "the file holds " << output;
+    }
 }
 
 // Like other programs in a pipeline, the drill ends by SIGPIPE when the reader of its
@@ -245,7 +371,7 @@ TEST(Drill, OutputThatCannotBeWrittenIsAFailure)
 TEST(Drill, AReaderThatGoesAwayEndsTheProgramBySigpipe)
 {
     Session s{Start(Program), "", ""};
-    ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
+    ASSERT_TRUE(Expect(s, Problem(1, Multiplication)));
     (void)close(s.child.output);
     s.child.output = -1;
     Send(s.child.input, "1\n");
@@ -262,7 +388,7 @@ TEST(Drill, WithSigpipeIgnoredAReaderThatGoesAwayIsAFailure)
         StartOptions options;
         options.ignored = {SIGPIPE};
         Session s{Start(Program, options), "", ""};
-        ASSERT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n"));
+        ASSERT_TRUE(Expect(s, Problem(1, Multiplication)));
         (void)close(s.child.output);
         s.child.output = -1;
         if (inputEnds)
@@ -271,7 +397,7 @@ TEST(Drill, WithSigpipeIgnoredAReaderThatGoesAwayIsAFailure)
             Send(s.child.input, "1\n");
         std::string errors;
         EXPECT_TRUE(ReadToEnd(s.child.errors, errors, Patience));
-        EXPECT_EQ(errors, "");
+        EXPECT_EQ(errors, WriteError(EPIPE));
         EXPECT_EQ(WaitForExit(s.child, Patience), 1);
     }
 }
@@ -377,11 +503,13 @@ TEST(Drill, QuizzesBegunInOneSecondPoseTheSameProblems)
         std::string output;
         ASSERT_TRUE(ReadToEnd(child.output, output, Patience));
         ASSERT_EQ(WaitForExit(child, Patience), 0);
-        const std::string closing = "A doni me vazhdu? [0=Yes][1=No]\n";
+        const std::string closing = DIALOGUE_QUESTION;
         const size_t first = output.find(closing);
         ASSERT_NE(first, std::string::npos);
         const std::string quiz1 = output.substr(0, first);
-        const std::string quiz2 = output.substr(first + closing.size() + 1, quiz1.size());
+        const std::string quiz2 = output.substr(
+            first + closing.size() + std::string(DIALOGUE_QUESTION_END).size(),
+            quiz1.size());
         same = quiz1 == quiz2;
     }
     EXPECT_TRUE(same);
@@ -419,7 +547,7 @@ long PeakMemoryOnInput(const std::string& input, const std::string& nextProblem)
     Session s{Start(Program), "", ""};
     Send(s.child.input, input);
     // Slow builds take seconds over 100 MB; that is no sign of a stuck dialogue.
-    EXPECT_TRUE(Expect(s, "1\\.Zgjidhe :\\n[^\\n]*\\n" + nextProblem, nullptr, 120000));
+    EXPECT_TRUE(Expect(s, Problem(1, Multiplication) + nextProblem, nullptr, 120000));
     const long peak = PeakMemoryKiB(s.child);
     CloseInput(s.child);
     ExpectEnd(s, Farewell);
@@ -433,8 +561,8 @@ TEST(Drill, HugeRepliesAndWhiteSpaceTakeNoMoreMemory)
     const long baseline = PeakMemoryOnInput("", "");
     ASSERT_GT(baseline, 0);
 
-    const std::string addition = " \\n" + Operand + " \\+ " + Operand + " = \\n";
-    const std::string subtraction = "\\n[^\\n]* - [^\\n]* = \\n";
+    const std::string addition = Problem(1, Addition);
+    const std::string subtraction = Problem(1, Subtraction);
     std::string digits = "1";
     digits.append(10'000'000, '0');
     digits += " 7\n";

@@ -1,5 +1,6 @@
 #include "drill/exercise.h"
 
+#include "dialogue.h"
 #include "drill/read_answer.h"
 #include "platform/console_buffer.h"
 
@@ -8,9 +9,11 @@
 
 namespace {
 
-std::int32_t DrawOperand(std::int32_t m)
+// The next draw of the C library's generator, which RunQuiz seeded with srand() at
+// the start of the quiz (quiz.cpp): the seed alone decides every operand.
+std::int32_t DrawOperand()
 {
-    return std::rand() % 10 - m;
+    return std::rand() % 10 - OperandOffset;
 }
 
 // Every problem's text is two operands set among three fixed pieces.
@@ -45,51 +48,55 @@ std::int32_t Score(const Reply& reply, std::int32_t rightResult)
 
 } // namespace
 
-Operands DrawOperands(std::int32_t m)
+Operands DrawOperands()
 {
     Operands operands{};
-    operands.Num = DrawOperand(m);
-    operands.Num2 = DrawOperand(m);
-    operands.Num3 = DrawOperand(m);
-    operands.Num4 = DrawOperand(m);
-    operands.Num7 = DrawOperand(m);
-    operands.Num8 = DrawOperand(m);
+    operands.multiplicand = DrawOperand();
+    operands.multiplier = DrawOperand();
+    operands.left = DrawOperand();
+    operands.right = DrawOperand();
+    operands.shift = DrawOperand();
+    operands.value = DrawOperand();
     return operands;
 }
 
 ExerciseEnd PoseExercise(const Operands& o, QuizState& quiz, InputBuffer& in,
                          OutputBuffer& out)
 {
-    Reply Answer{};
-    Reply Answer1{};
-    Reply Answer2{};
-    Reply Answer4{};
+    Reply product{};
+    Reply sum{};
+    Reply difference{};
+    Reply solution{};
     ExerciseEnd end = ExerciseEnd::Finished;
 
-    AppendNumber(out, quiz.k);
-    quiz.k += 1;
-    AppendProblem(out, ".Zgjidhe :\n", o.Num, " * ", o.Num2, " = \n");
-    if ((end = Ask(out, in, Answer)) != ExerciseEnd::Finished)
+    AppendNumber(out, quiz.nextExercise);
+    quiz.nextExercise += 1;
+    AppendProblem(out, DIALOGUE_PRODUCT_LEAD, o.multiplicand, DIALOGUE_PRODUCT_SIGN,
+                  o.multiplier, DIALOGUE_PRODUCT_END);
+    if ((end = Ask(out, in, product)) != ExerciseEnd::Finished)
         return end;
-    AppendProblem(out, " \n", o.Num3, " + ", o.Num4, " = \n");
-    if ((end = Ask(out, in, Answer1)) != ExerciseEnd::Finished)
+    AppendProblem(out, DIALOGUE_SUM_LEAD, o.left, DIALOGUE_SUM_SIGN, o.right,
+                  DIALOGUE_SUM_END);
+    if ((end = Ask(out, in, sum)) != ExerciseEnd::Finished)
         return end;
-    AppendProblem(out, "\n", o.Num3, " - ", o.Num4, " = \n");
-    if ((end = Ask(out, in, Answer2)) != ExerciseEnd::Finished)
+    AppendProblem(out, DIALOGUE_DIFFERENCE_LEAD, o.left, DIALOGUE_DIFFERENCE_SIGN,
+                  o.right, DIALOGUE_DIFFERENCE_END);
+    if ((end = Ask(out, in, difference)) != ExerciseEnd::Finished)
         return end;
-    AppendProblem(out, " \nx-(", o.Num7, ") = ", o.Num8, "\n");
-    if ((end = Ask(out, in, Answer4)) != ExerciseEnd::Finished)
+    AppendProblem(out, DIALOGUE_EQUATION_LEAD, o.shift, DIALOGUE_EQUATION_SIGN, o.value,
+                  DIALOGUE_EQUATION_END);
+    if ((end = Ask(out, in, solution)) != ExerciseEnd::Finished)
         return end;
 
-    quiz.CorrectAnswers += Score(Answer, o.Num * o.Num2);
-    quiz.CorrectAnswers1 += Score(Answer1, o.Num3 + o.Num4);
-    quiz.CorrectAnswers3 += Score(Answer2, o.Num3 - o.Num4);
-    quiz.CorrectAnswers4 += Score(Answer4, o.Num8 + o.Num7);
-    quiz.AnswersDone += 1;
+    quiz.rightProducts += Score(product, o.multiplicand * o.multiplier);
+    quiz.rightSums += Score(sum, o.left + o.right);
+    quiz.rightDifferences += Score(difference, o.left - o.right);
+    quiz.rightEquations += Score(solution, o.value + o.shift);
+    quiz.exercisesDone += 1;
     return ExerciseEnd::Finished;
 }
 
 ExerciseEnd RunExercise(QuizState& quiz, InputBuffer& in, OutputBuffer& out)
 {
-    return PoseExercise(DrawOperands(quiz.m), quiz, in, out);
+    return PoseExercise(DrawOperands(), quiz, in, out);
 }

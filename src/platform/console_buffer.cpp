@@ -2,6 +2,7 @@
 
 #include "platform/descriptor.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,8 +21,13 @@ namespace {
 
 void Write(OutputBuffer& out, const char* bytes, std::size_t size)
 {
-    if (!out.failed && !WriteDescriptor(out.fd, bytes, size))
+    if (out.failed)
+        return;
+    errno = 0;
+    if (!WriteDescriptor(out.fd, bytes, size)) {
         out.failed = true;
+        out.failure = errno;
+    }
 }
 
 // Writes what the buffer holds, if anything, and empties it.

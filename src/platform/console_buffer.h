@@ -22,8 +22,8 @@
 // - holds the bytes appended since the last flush in bytes[0, length);
 // - takes text of any size: when text does not fit, what is held goes out first,
 //   and text larger than the whole buffer is written straight through;
-// - once a write has failed, is failed for good: it drops what it is given, and
-//   every later Flush reports the failure.
+// - once a write has failed, is failed for good: it drops what it is given, every
+//   later Flush reports the failure, and failure keeps the system's reason for it.
 //
 // Both are low-level: they know descriptors and bytes, nothing of the drill.
 #ifndef ZGJIDHE_PLATFORM_CONSOLE_BUFFER_H
@@ -45,6 +45,7 @@ struct OutputBuffer {
     int fd;
     std::size_t length = 0;
     bool failed = false;
+    int failure = 0; // errno of the write that failed; 0 when the system gave none
     char bytes[4096]{};
 };
 

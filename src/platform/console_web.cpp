@@ -2,6 +2,7 @@
 // (web/page.js), which gives each run of the program three hooks: takeInput,
 // showOutput and awaitKey. A read waits for what the learner types without holding
 // up the page: Asyncify suspends the program until the page's promise settles.
+#include "dialogue.h"
 #include "platform/console_buffer.h"
 #include "platform/descriptor.h"
 #include "platform/key_wait.h"
@@ -37,13 +38,20 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
+// The page has no standard error to show a diagnostic on, so the C library's table
+// of reasons stays out of it.
+const char* ReasonFor(int)
+{
+    return "";
+}
+
 // As on a POSIX terminal: the key is a fresh key press, taken as it is pressed, and
 // not the line break still held in the input buffer from the last reply.
-bool WaitForKey(InputBuffer& /*in*/, OutputBuffer& out)
+KeyWaitEnd WaitForKey(InputBuffer& /*in*/, OutputBuffer& out, int& /*reason*/)
 {
     if (!PromptForKey(out))
-        return false;
+        return KeyWaitEnd::OutputFailed;
     AwaitKey();
-    Append(out, "\n");
-    return Flush(out);
+    Append(out, DIALOGUE_KEY_END);
+    return Flush(out) ? KeyWaitEnd::Done : KeyWaitEnd::OutputFailed;
 }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include <io.h>
 
@@ -33,12 +34,18 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
-// The command interpreter's PAUSE shows its own prompt and takes one key. What it
-// returns does not matter: without an interpreter the program simply ends.
-bool WaitForKey(InputBuffer&, OutputBuffer& out)
+const char* ReasonFor(int error)
+{
+    return std::strerror(error);
+}
+
+// The command interpreter's PAUSE shows its own prompt, DIALOGUE_KEY_PROMPT's words
+// and line end, and takes one key. What it returns does not matter: without an
+// interpreter the program simply ends. It leaves the console as it found it.
+KeyWaitEnd WaitForKey(InputBuffer&, OutputBuffer& out, int&)
 {
     if (!Flush(out))
-        return false;
+        return KeyWaitEnd::OutputFailed;
     std::system("PAUSE");
-    return true;
+    return KeyWaitEnd::Done;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include <poll.h>
 #include <unistd.h>
@@ -54,4 +55,9 @@ bool WriteDescriptor(int fd, const char* bytes, std::size_t size)
         size -= static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+const char* ReasonFor(int error)
+{
+    return std::strerror(error);
 }

@@ -1,11 +1,12 @@
 #include "platform/key_wait.h"
 
+#include "dialogue.h"
 #include "platform/console_buffer.h"
 
-// The text of the Windows command interpreter's PAUSE, so that the drill ends alike
+// The words of the Windows command interpreter's PAUSE, so that the drill ends alike
 // everywhere.
 bool PromptForKey(OutputBuffer& out)
 {
-    Append(out, "Press any key to continue . . . ");
+    Append(out, DIALOGUE_KEY_PROMPT);
     return Flush(out);
 }

@@ -8,11 +8,16 @@
 
 #include "platform/console_buffer.h"
 
+enum class KeyWaitEnd {
+    Done,         // a key was taken, or input had ended, and the console is as it was
+    OutputFailed, // the wait's own text could not be written: out.failure says why
+    NotRestored,  // the terminal's settings could not be put back: reason says why
+};
+
 // Waits for one key press; called once the farewell has been flushed. in is where
-// the replies came from, for a platform that takes the key from there. False when
-// the wait's own text could not be written or the console could not be put back as
-// it was.
-bool WaitForKey(InputBuffer& in, OutputBuffer& out);
+// the replies came from, for a platform that takes the key from there. reason gets
+// errno of the failure to put the terminal's settings back, when there was one.
+KeyWaitEnd WaitForKey(InputBuffer& in, OutputBuffer& out, int& reason);
 
 // Writes and flushes the prompt of a wait that has none from the system, as the
 // command interpreter's PAUSE has on Windows. False when it could not be written.

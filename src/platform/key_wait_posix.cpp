@@ -39,6 +39,7 @@
 
 #include "platform/key_wait.h"
 
+#include "dialogue.h"
 #include "platform/console_buffer.h"
 #include "platform/descriptor.h"
 
@@ -262,8 +263,8 @@ enum class KeyRead {
 // Reads one byte from the terminal as it is typed: no Enter needed, no echo, and
 // Ctrl-C, Ctrl-S or Ctrl-V count as a key like any other. What the key sent beyond
 // its first byte (an arrow key sends three) is dropped when the settings are put
-// back, rather than left for the shell.
-KeyRead ReadKeyFromTerminal(int fd)
+// back, rather than left for the shell. reason gets errno when they could not be.
+KeyRead ReadKeyFromTerminal(int fd, int& reason)
 {
     keyWait.terminal = fd;
     keyWait.taken = 0;
@@ -280,6 +281,7 @@ KeyRead ReadKeyFromTerminal(int fd)
     (void)ReadDescriptor(fd, &key, 1);
     (void)sigprocmask(SIG_BLOCK, &keyWait.handled, nullptr);
     const bool putBack = PutBack(TCSAFLUSH);
+    reason = errno;
     EndHandling();
     return putBack ? KeyRead::Done : KeyRead::NotPutBack;
 }
@@ -288,19 +290,23 @@ KeyRead ReadKeyFromTerminal(int fd)
 
 // There is no PAUSE to hand a command to here, and passing the word to a shell would
 // run whatever program of that name comes first on PATH, so the wait is our own.
-bool WaitForKey(InputBuffer& in, OutputBuffer& out)
+KeyWaitEnd WaitForKey(InputBuffer& in, OutputBuffer& out, int& reason)
 {
     if (!PromptForKey(out))
-        return false;
+        return KeyWaitEnd::OutputFailed;
     // On a terminal the key is a fresh key press, not the line break still held
     // from the last reply; anywhere else it is the next byte of the input.
     KeyRead key = KeyRead::NotSetUp;
     if (isatty(in.fd) != 0)
-        key = ReadKeyFromTerminal(in.fd);
+        key = ReadKeyFromTerminal(in.fd, reason);
     if (key == KeyRead::NotSetUp) {
         PeekByte(in);
         TakeByte(in);
     }
-    Append(out, "\n");
-    return Flush(out) && key != KeyRead::NotPutBack;
+    // The line end is owed even to a terminal whose settings could not be put back.
+    Append(out, DIALOGUE_KEY_END);
+    const bool written = Flush(out);
+    if (key == KeyRead::NotPutBack)
+        return KeyWaitEnd::NotRestored;
+    return written ? KeyWaitEnd::Done : KeyWaitEnd::OutputFailed;
 }

@@ -1,6 +1,7 @@
 #include "drill/exercise.h"
 
 #include "support/console_files.h"
+#include "support/transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,15 @@ struct Posed {
     std::string output;
 };
 
+// The exercise numbered number on operands, as the drill must show it.
+std::string Shown(int number, const Operands& o)
+{
+    return ProblemText(number, Multiplication, o.multiplicand, o.multiplier) +
+           ProblemText(number, Addition, o.left, o.right) +
+           ProblemText(number, Subtraction, o.left, o.right) +
+           ProblemText(number, Equation, o.shift, o.value);
+}
+
 Posed Pose(const Operands& operands, const std::string& replies, QuizState quiz = {})
 {
     ConsoleFiles console(replies);
@@ -31,20 +41,18 @@ TEST(Exercise, PrintsTheFourProblemsInOrder)
 {
     const Posed run = Pose(Example, "21 -7 -3 -10");
     EXPECT_EQ(run.end, ExerciseEnd::Finished);
-    EXPECT_EQ(run.output, "1.Zgjidhe :\n-3 * -7 = \n"
-                          " \n-5 + -2 = \n"
-                          "\n-5 - -2 = \n"
-                          " \nx-(-4) = -6\n");
+    EXPECT_EQ(run.output, Shown(1, Example));
 }
 
 TEST(Exercise, HeadCarriesTheExerciseNumber)
 {
     QuizState quiz{};
-    quiz.k = 8;
-    const Posed run = Pose({-10, -1, -1, -1, -10, -10}, "10 -2 0 -20", quiz);
-    EXPECT_EQ(run.output.substr(0, 22), "8.Zgjidhe :\n-10 * -1 =");
-    EXPECT_EQ(run.quiz.k, 9);
-    EXPECT_EQ(run.quiz.AnswersDone, 1);
+    quiz.nextExercise = 8;
+    const Operands operands{-10, -1, -1, -1, -10, -10};
+    const Posed run = Pose(operands, "10 -2 0 -20", quiz);
+    EXPECT_EQ(run.output, Shown(8, operands));
+    EXPECT_EQ(run.quiz.nextExercise, 9);
+    EXPECT_EQ(run.quiz.exercisesDone, 1);
 }
 
 // The right replies of the quiz so far: multiplications, additions, subtractions and
@@ -53,8 +61,8 @@ using Tallies = std::array<int, 4>;
 
 Tallies TalliesOf(const QuizState& quiz)
 {
-    return {quiz.CorrectAnswers, quiz.CorrectAnswers1, quiz.CorrectAnswers3,
-            quiz.CorrectAnswers4};
+    return {quiz.rightProducts, quiz.rightSums, quiz.rightDifferences,
+            quiz.rightEquations};
 }
 
 TEST(Exercise, EachReplyIsJudgedAgainstItsOwnProblem)
@@ -72,7 +80,7 @@ TEST(Exercise, EachReplyIsJudgedAgainstItsOwnProblem)
         // Each reply right for another problem of the exercise.
         {"-7 -3 -10 21", {0, 0, 0, 0}},
         {"-10 21 -7 -3", {0, 0, 0, 0}},
-        // The subtraction's operands swapped, and the equation solved as Num8 - Num7.
+        // The subtraction's operands swapped, and the equation solved as value - shift.
         {"-21 -7 3 -2", {0, 1, 0, 0}},
         // Replies that cannot be numbers, or cannot be 32-bit ones, are wrong.
         {"x21 +-7 -3 4294967286", {0, 0, 1, 0}},
@@ -83,18 +91,18 @@ TEST(Exercise, EachReplyIsJudgedAgainstItsOwnProblem)
         const Posed run = Pose(Example, c.replies);
         ASSERT_EQ(run.end, ExerciseEnd::Finished);
         EXPECT_EQ(TalliesOf(run.quiz), c.right);
-        EXPECT_EQ(run.quiz.AnswersDone, 1);
-        EXPECT_EQ(run.quiz.k, 2);
+        EXPECT_EQ(run.quiz.exercisesDone, 1);
+        EXPECT_EQ(run.quiz.nextExercise, 2);
     }
 }
 
 TEST(Exercise, AddsToTheTalliesOfTheQuiz)
 {
-    QuizState quiz{4, 10, 3, 2, 3, 1, 0};
+    QuizState quiz{4, 3, 2, 3, 1, 0};
     const Posed run = Pose(Example, "21 -7 -3 -10", quiz);
     EXPECT_EQ(TalliesOf(run.quiz), (Tallies{3, 4, 2, 1}));
-    EXPECT_EQ(run.quiz.AnswersDone, 4);
-    EXPECT_EQ(run.quiz.k, 5);
+    EXPECT_EQ(run.quiz.exercisesDone, 4);
+    EXPECT_EQ(run.quiz.nextExercise, 5);
 }
 
 // The one right result 0 the drill draws: equal operands subtracted. Only a number
@@ -113,7 +121,8 @@ TEST(Exercise, EqualOperandsSubtractToZero)
         SCOPED_TRACE(c.replies);
         const Posed run = Pose({-1, -1, -6, -6, -1, -1}, c.replies);
         EXPECT_EQ(TalliesOf(run.quiz), (Tallies{1, 1, c.right, 1}));
-        EXPECT_NE(run.output.find("\n-6 - -6 = \n"), std::string::npos);
+        EXPECT_NE(run.output.find(ProblemText(1, Subtraction, -6, -6)),
+                  std::string::npos);
     }
 }
 
@@ -144,20 +153,21 @@ TEST(Exercise, EndOfInputStopsBeforeTheNextProblemAndJudgesNothing)
 {
     const struct {
         const char* replies;
-        const char* lastText;
+        std::string lastText;
     } cases[] = {
-        {"", "-3 * -7 = \n"},
-        {"21", " \n-5 + -2 = \n"},
-        {"21 -7 -3 ", " \nx-(-4) = -6\n"},
+        {"", ProblemText(1, Multiplication, -3, -7)},
+        {"21", ProblemText(1, Addition, -5, -2)},
+        {"21 -7 -3 ", ProblemText(1, Equation, -4, -6)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replies);
         const Posed run = Pose(Example, c.replies);
         EXPECT_EQ(run.end, ExerciseEnd::InputEnded);
-        const std::string last = c.lastText;
+        const std::string& last = c.lastText;
+        ASSERT_GE(run.output.size(), last.size());
         EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
         EXPECT_EQ(TalliesOf(run.quiz), (Tallies{0, 0, 0, 0}));
-        EXPECT_EQ(run.quiz.AnswersDone, 0);
+        EXPECT_EQ(run.quiz.exercisesDone, 0);
     }
 }
 
@@ -168,7 +178,7 @@ TEST(Exercise, OutputThatCannotBeWrittenStopsBeforeAnyRead)
     QuizState quiz{};
     EXPECT_EQ(PoseExercise(Example, quiz, console.in, full), ExerciseEnd::OutputFailed);
     EXPECT_EQ(console.Unread(), "21 -7 -3 -10");
-    EXPECT_EQ(quiz.AnswersDone, 0);
+    EXPECT_EQ(quiz.exercisesDone, 0);
     CloseDescriptor(full.fd);
 }
 
@@ -177,8 +187,9 @@ TEST(DrawOperands, OperandsRunFromMinusTenToMinusOne)
     std::set<int> seen;
     for (unsigned seed = 0; seed < 200; ++seed) {
         std::srand(seed);
-        const Operands o = DrawOperands(10);
-        for (int operand : {o.Num, o.Num2, o.Num3, o.Num4, o.Num7, o.Num8}) {
+        const Operands o = DrawOperands();
+        for (int operand :
+             {o.multiplicand, o.multiplier, o.left, o.right, o.shift, o.value}) {
             ASSERT_GE(operand, -10);
             ASSERT_LE(operand, -1);
             seen.insert(operand);
@@ -187,30 +198,26 @@ TEST(DrawOperands, OperandsRunFromMinusTenToMinusOne)
     EXPECT_EQ(seen.size(), 10u);
 }
 
-// The problems shown are the generator's next six draws, each taken to -10..-1, in
-// the order the problems show them: after the same seed, the same exercise.
+// The operands come from the generator alone, six draws an exercise: after the same
+// seed, the same exercise, and the next exercise begins with the seventh draw.
 TEST(RunExercise, PosesTheNextSixDrawsOfTheGenerator)
 {
     for (unsigned seed : {1u, 42u, 2026u}) {
         SCOPED_TRACE(seed);
         std::srand(seed);
-        int draw[6];
-        for (int& operand : draw)
-            operand = std::rand() % 10 - 10;
-        const std::string a = std::to_string(draw[0]);
-        const std::string b = std::to_string(draw[1]);
-        const std::string c = std::to_string(draw[2]);
-        const std::string d = std::to_string(draw[3]);
-        const std::string e = std::to_string(draw[4]);
-        const std::string f = std::to_string(draw[5]);
+        const Operands drawn = DrawOperands();
+        const int seventh = std::rand();
+        std::srand(seed);
+        for (int draw = 0; draw < 6; ++draw)
+            (void)std::rand();
+        EXPECT_EQ(std::rand(), seventh);
 
         std::srand(seed);
         ConsoleFiles console("1 2 3 4");
         QuizState quiz{};
         EXPECT_EQ(RunExercise(quiz, console.in, console.out), ExerciseEnd::Finished);
-        EXPECT_EQ(console.Written(), "1.Zgjidhe :\n" + a + " * " + b + " = \n \n" + c +
-                                         " + " + d + " = \n\n" + c + " - " + d +
-                                         " = \n \nx-(" + e + ") = " + f + "\n");
+        EXPECT_EQ(console.Written(), Shown(1, drawn));
+        EXPECT_EQ(std::rand(), seventh);
     }
 }
 

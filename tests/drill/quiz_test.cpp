@@ -3,12 +3,14 @@
 // eight drawn after that seed.
 #include "drill/quiz.h"
 
+#include "dialogue.h"
 #include "drill/exercise.h"
 #include "support/console_files.h"
 #include "support/transcript.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,8 +26,6 @@ namespace {
 
 constexpr unsigned Seed = 2026;
 
-const std::string Question = "A doni me vazhdu? [0=Yes][1=No]\n";
-
 // One quiz as a learner answers it, and what the drill must show for it.
 struct Answered {
     std::vector<std::string> replies; // the 32 replies, in order
@@ -34,15 +34,15 @@ struct Answered {
     std::vector<std::size_t> prompts; // where in text each of the 33 prompts ends
 };
 
-// Shows one problem from its two operands, and answers it; reply i of the quiz is
-// right where bit i of rights is set.
-void Pose(Answered& quiz, const std::string& lead, std::int32_t left,
-          const std::string& middle, std::int32_t right, const std::string& tail,
-          std::int32_t result, std::uint32_t rights, int& score)
+// Shows problem kind of exercise number from its two operands, and answers it;
+// reply i of the quiz is right where bit i of rights is set.
+void Pose(Answered& quiz, int number, ProblemKind kind, std::int32_t first,
+          std::int32_t second, std::uint32_t rights, int& score)
 {
     const int i = static_cast<int>(quiz.replies.size());
     const bool beRight = ((rights >> i) & 1u) != 0;
-    quiz.text += lead + std::to_string(left) + middle + std::to_string(right) + tail;
+    const std::int32_t result = RightResult(kind, first, second);
+    quiz.text += ProblemText(number, kind, first, second);
     quiz.prompts.push_back(quiz.text.size());
     quiz.replies.push_back(beRight ? std::to_string(result) : WrongReply(result, i));
     quiz.input += quiz.replies.back() + "\n";
@@ -55,16 +55,14 @@ Answered Answer(unsigned seed, std::uint32_t rights)
     Answered quiz;
     int score = 0;
     std::srand(seed);
-    for (int k = 1; k <= 8; ++k) {
-        const Operands o = DrawOperands(10);
-        const std::string head = std::to_string(k) + ".Zgjidhe :\n";
-        Pose(quiz, head, o.Num, " * ", o.Num2, " = \n", o.Num * o.Num2, rights, score);
-        Pose(quiz, " \n", o.Num3, " + ", o.Num4, " = \n", o.Num3 + o.Num4, rights, score);
-        Pose(quiz, "\n", o.Num3, " - ", o.Num4, " = \n", o.Num3 - o.Num4, rights, score);
-        Pose(quiz, " \nx-(", o.Num7, ") = ", o.Num8, "\n", o.Num8 + o.Num7, rights,
-             score);
+    for (int number = 1; number <= 8; ++number) {
+        const Operands o = DrawOperands();
+        Pose(quiz, number, Multiplication, o.multiplicand, o.multiplier, rights, score);
+        Pose(quiz, number, Addition, o.left, o.right, rights, score);
+        Pose(quiz, number, Subtraction, o.left, o.right, rights, score);
+        Pose(quiz, number, Equation, o.shift, o.value, rights, score);
     }
-    quiz.text += "E sakte :\n" + std::to_string(score) + "\n" + Question;
+    quiz.text += ScoreText(score);
     quiz.prompts.push_back(quiz.text.size());
     return quiz;
 }
@@ -83,9 +81,10 @@ TEST(Quiz, TellsHowManyOfTheThirtyTwoRepliesWereRight)
         const Answered quiz = Answer(Seed, c.rights);
         ConsoleFiles console(quiz.input + "1\n");
         EXPECT_EQ(RunQuiz(Seed, console.in, console.out), QuizEnd::Stop);
-        EXPECT_EQ(console.Written(), quiz.text + "\n");
-        EXPECT_NE(console.Written().find("\nE sakte :\n" + std::string(c.score) + "\n" +
-                                         Question),
+        EXPECT_EQ(console.Written(), quiz.text + DIALOGUE_QUESTION_END);
+        EXPECT_NE(console.Written().find(DIALOGUE_EQUATION_END DIALOGUE_SCORE_LEAD +
+                                         std::string(c.score) + DIALOGUE_SCORE_END +
+                                         DIALOGUE_QUESTION),
                   std::string::npos);
         // The line break after the reply is left for the wait for a key.
         EXPECT_EQ(console.Unread(), "\n");
@@ -117,7 +116,7 @@ TEST(Quiz, ZeroAsksForAnotherQuizAndAnyOtherReplyStops)
         SCOPED_TRACE(c.reply);
         ConsoleFiles console(quiz.input + c.reply);
         EXPECT_EQ(RunQuiz(Seed, console.in, console.out), c.end);
-        EXPECT_EQ(console.Written(), quiz.text + "\n");
+        EXPECT_EQ(console.Written(), quiz.text + DIALOGUE_QUESTION_END);
         EXPECT_EQ(console.Unread(), c.unread);
     }
 }
@@ -136,7 +135,8 @@ TEST(Quiz, ANewQuizIsNumberedFromOneAndScoredFromZero)
         ConsoleFiles console(first.input + "0\n" + second.input + "1\n");
         EXPECT_EQ(RunQuiz(Seed, console.in, console.out), QuizEnd::AnotherQuiz);
         EXPECT_EQ(RunQuiz(Seed + 1, console.in, console.out), QuizEnd::Stop);
-        EXPECT_EQ(console.Written(), first.text + "\n" + second.text + "\n");
+        EXPECT_EQ(console.Written(), first.text + DIALOGUE_QUESTION_END + second.text +
+                                         DIALOGUE_QUESTION_END);
     }
 }
 
@@ -147,7 +147,8 @@ TEST(Quiz, TheSameSeedPosesTheSameProblems)
     ConsoleFiles console(quiz.input + "0\n" + quiz.input + "1\n");
     EXPECT_EQ(RunQuiz(Seed, console.in, console.out), QuizEnd::AnotherQuiz);
     EXPECT_EQ(RunQuiz(Seed, console.in, console.out), QuizEnd::Stop);
-    EXPECT_EQ(console.Written(), quiz.text + "\n" + quiz.text + "\n");
+    EXPECT_EQ(console.Written(),
+              quiz.text + DIALOGUE_QUESTION_END + quiz.text + DIALOGUE_QUESTION_END);
 }
 
 // Input that ends before any reply of the quiz, or before the reply to the question,
@@ -219,7 +220,7 @@ TEST(Quiz, OutputThatFailsPartWayEndsTheQuizAtThatWrite)
 {
     const Answered quiz = Answer(Seed, 0x5u);
     const std::string input = quiz.input + "1\n";
-    const std::string whole = quiz.text + "\n";
+    const std::string whole = quiz.text + DIALOGUE_QUESTION_END;
     for (std::size_t limit = 0; limit < whole.size(); ++limit) {
         SCOPED_TRACE("output limited to " + std::to_string(limit) + " bytes");
         // Every prompt that got out whole had its reply read.
@@ -234,6 +235,7 @@ TEST(Quiz, OutputThatFailsPartWayEndsTheQuizAtThatWrite)
                   QuizEnd::OutputFailed);
         ASSERT_EQ(console.Written(), whole.substr(0, limit));
         ASSERT_EQ(console.Unread(), input.substr(unread));
+        ASSERT_EQ(console.out.failure, EFBIG) << "the reason kept for the diagnostic";
     }
 }
 #endif

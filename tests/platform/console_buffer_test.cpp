@@ -143,12 +143,12 @@ TEST(OutputBuffer, NumbersNearTheEndOfTheBuffer)
 TEST(OutputBuffer, HoldsItsTextUntilTheFlush)
 {
     ConsoleFiles console("");
-    Append(console.out, "1.Zgjidhe :\n");
+    Append(console.out, "a line\n");
     EXPECT_EQ(console.Written(), "");
     ASSERT_TRUE(Flush(console.out));
-    EXPECT_EQ(console.Written(), "1.Zgjidhe :\n");
+    EXPECT_EQ(console.Written(), "a line\n");
     ASSERT_TRUE(Flush(console.out));
-    EXPECT_EQ(console.Written(), "1.Zgjidhe :\n");
+    EXPECT_EQ(console.Written(), "a line\n");
 }
 
 // Text past the room left, and text larger than the whole buffer, arrive whole and
@@ -172,11 +172,17 @@ TEST(OutputBuffer, AFailedWriteIsReportedByEveryLaterFlush)
 {
     OutputBuffer out{UnwritableDescriptor()};
     EXPECT_TRUE(Flush(out)) << "nothing held, nothing written";
-    Append(out, "E sakte :\n");
+    EXPECT_EQ(out.failure, 0);
+    Append(out, "a line\n");
     EXPECT_FALSE(Flush(out));
+    // The reason is the system's, for the diagnostic; a pipe with no reader on
+    // Windows, a full disk elsewhere.
+    const int reason = out.failure;
+    EXPECT_NE(reason, 0);
     EXPECT_FALSE(Flush(out));
     Append(out, "\n");
     EXPECT_FALSE(Flush(out));
+    EXPECT_EQ(out.failure, reason);
     CloseDescriptor(out.fd);
 }
 

@@ -40,9 +40,9 @@ TEST(TextMode, LineEndsComeInAsLineFeedsFourKiBARead)
 TEST(TextMode, LineFeedsGoOutAsLineEnds)
 {
     ConsoleFiles console("", true);
-    Append(console.out, "1.Zgjidhe :\n-3 * -7 = \n");
+    Append(console.out, "a line\n-3 * -7 = \n");
     ASSERT_TRUE(Flush(console.out));
-    EXPECT_EQ(console.Written(), "1.Zgjidhe :\r\n-3 * -7 = \r\n");
+    EXPECT_EQ(console.Written(), "a line\r\n-3 * -7 = \r\n");
 }
 
 // A pipe that holds far less than one write, read slowly on the other side: every

@@ -4,6 +4,7 @@
 // whenever: around the key, while the program is stopped as a shell's job, or
 // ignored from the start.
 
+#include "dialogue.h"
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -87,6 +92,15 @@ bool AwaitCanonical(int terminal, bool wanted)
     return false;
 }
 
+// A text of the drill's as the terminal shows it, each line end "\r\n".
+std::string OnTheTerminal(const std::string& text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
 // The replies to a whole quiz, all 0.
 std::string Quiz()
 {
@@ -96,27 +110,43 @@ std::string Quiz()
     return replies;
 }
 
+// The wait sleeps until a key comes: in a read, or in poll() on a non-blocking
+// terminal. False when it did not come to that within the patience.
+bool AwaitTheKeyRead(const ChildProcess& child, const StartOptions& options)
+{
+    return options.nonBlocking ? AwaitPolling(child, Patience)
+                               : AwaitReading(child, StandardInput, Patience);
+}
+
 // Starts the program on a terminal as options say, answers a whole quiz typed ahead,
 // says 1, types typedAhead too, and returns once the wait after the farewell holds
-// the terminal and reads it. before gets the terminal's settings as they were before
-// the program started.
+// the terminal and reads it (or polls it, when it is non-blocking). before gets the
+// terminal's settings as they were before the program started, or as prepare set
+// them then.
 ChildProcess StartWaiting(const StartOptions& options, termios& before,
-                          const std::string& typedAhead = "")
+                          const std::string& typedAhead = "",
+                          const std::function<void(termios&)>& prepare = nullptr)
 {
     ChildProcess child = Start(Program, options);
+    if (prepare) {
+        termios settings = SettingsOf(child.terminal);
+        prepare(settings);
+        EXPECT_EQ(tcsetattr(child.terminal, TCSANOW, &settings), 0)
+            << std::strerror(errno);
+    }
     before = SettingsOf(child.terminal);
     // Typed ahead: the terminal keeps the lines until the program reads them.
     Send(child.input, Quiz() + "1\n" + typedAhead);
     std::string screen;
-    EXPECT_TRUE(
-        ReadUntil(child.output, screen, "Press any key to continue . . . ", Patience))
-        << screen;
-    const char* lineEnd = options.inputOnlyOnTerminal ? "\n" : "\r\n";
-    EXPECT_NE(screen.find(std::string("Faliminderit!") + lineEnd), std::string::npos);
+    EXPECT_TRUE(ReadUntil(child.output, screen, DIALOGUE_KEY_PROMPT, Patience)) << screen;
+    const std::string farewell = options.inputOnlyOnTerminal
+                                     ? std::string(DIALOGUE_FAREWELL)
+                                     : OnTheTerminal(DIALOGUE_FAREWELL);
+    EXPECT_NE(screen.find(farewell), std::string::npos);
     // The key is pressed once the terminal no longer waits for a whole line, and the
     // wait has taken nothing typed before it began as its key.
     EXPECT_TRUE(AwaitCanonical(child.terminal, false));
-    EXPECT_TRUE(AwaitReading(child, StandardInput, Patience));
+    EXPECT_TRUE(AwaitTheKeyRead(child, options));
     return child;
 }
 
@@ -180,7 +210,8 @@ TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsItWas)
     StartOptions options;
     options.onTerminal = true;
     ChildProcess child = StartWaiting(options, before, GetParam().typedAhead);
-    ExpectTheKeyEndsTheWait(child, before, GetParam().bytes, "\r\n");
+    ExpectTheKeyEndsTheWait(child, before, GetParam().bytes,
+                            OnTheTerminal(DIALOGUE_KEY_END).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, AnyKey,
@@ -218,18 +249,65 @@ TEST(KeyWait, HoldsAcrossAStopAndAContinue)
             Send(child.input, "k");
         }
         std::string after;
-        EXPECT_TRUE(ReadUntil(child.output, after, "\r\n", Patience));
+        EXPECT_TRUE(
+            ReadUntil(child.output, after, OnTheTerminal(DIALOGUE_KEY_END), Patience));
         termios restored{};
         EXPECT_EQ(AwaitEnd(child, restored), 0);
         ExpectSameSettings(restored, before);
     }
 }
 
-// The signals the running process ignores or catches, as the system tells them: bit
-// n - 1 stands for signal n.
+// On a terminal left non-blocking the wait sleeps in poll(), which a signal cuts
+// short; the wait polls again, and one key still ends it, at once. Here the program
+// leads a session of its own, whose process group is orphaned, so that SIGTSTP's stop
+// is discarded and its handler takes the wait up again at once.
+TEST(KeyWait, OnANonBlockingTerminalASignalDuringTheWaitLeavesItToTheKey)
+{
+    for (int signalNumber : {SIGCONT, SIGTSTP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        StartOptions options;
+        options.onTerminal = true;
+        options.nonBlocking = true;
+        termios before{};
+        ChildProcess child = StartWaiting(options, before);
+        // Set as before behind the wait's back, the terminal shows when the handler
+        // has taken the mode again: the poll it cut short has returned by then.
+        ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &before), 0);
+        kill(child.pid, signalNumber);
+        EXPECT_TRUE(AwaitCanonical(child.terminal, false));
+        EXPECT_TRUE(AwaitPolling(child, Patience));
+        ExpectTheKeyEndsTheWait(child, before, "k",
+                                OnTheTerminal(DIALOGUE_KEY_END).c_str());
+    }
+}
+
+// The settings the wait puts back may ask a read to return with no byte at all
+// (stty min 0, with or without a time): the wait's own mode still waits for a key.
+TEST(KeyWait, ASavedMinimumOfNoBytesStillWaitsForAKey)
+{
+    for (const cc_t tenths : {cc_t{0}, cc_t{5}}) {
+        SCOPED_TRACE("stty min 0 time " + std::to_string(tenths));
+        StartOptions options;
+        options.onTerminal = true;
+        termios before{};
+        ChildProcess child =
+            StartWaiting(options, before, "", [tenths](termios& settings) {
+                settings.c_cc[VMIN] = 0;
+                settings.c_cc[VTIME] = tenths;
+            });
+        EXPECT_EQ(before.c_cc[VMIN], 0);
+        ExpectTheKeyEndsTheWait(child, before, "k",
+                                OnTheTerminal(DIALOGUE_KEY_END).c_str());
+    }
+}
+
+// The signals the running process ignores, catches, blocks or has pending, as the
+// system tells them: bit n - 1 stands for signal n.
 struct Dispositions {
     unsigned long long ignored = 0;
     unsigned long long caught = 0;
+    unsigned long long blocked = 0;
+    unsigned long long pending = 0; // sent to the process, not to one of its threads
 };
 
 Dispositions DispositionsOf(pid_t pid)
@@ -242,7 +320,16 @@ Dispositions DispositionsOf(pid_t pid)
             status >> std::hex >> dispositions.ignored >> std::dec;
         else if (field == "SigCgt:")
             status >> std::hex >> dispositions.caught >> std::dec;
+        else if (field == "SigBlk:")
+            status >> std::hex >> dispositions.blocked >> std::dec;
+        else if (field == "ShdPnd:")
+            status >> std::hex >> dispositions.pending >> std::dec;
     return dispositions;
+}
+
+unsigned long long Bit(int signalNumber)
+{
+    return 1ull << (signalNumber - 1);
 }
 
 // The numbers of the signals in a set of them, as "2 15 18".
@@ -287,6 +374,24 @@ TEST(KeyWait, AnIgnoredHangUpStaysIgnored)
     ExpectSameSettings(after, before);
 }
 
+// Started with SIGTERM blocked, the program keeps it blocked through the wait: one
+// sent meanwhile stays pending, and the key still ends the wait, with status 0.
+TEST(KeyWait, ABlockedSignalStaysBlockedAndPendingThroughTheWait)
+{
+    StartOptions options;
+    options.onTerminal = true;
+    options.blocked = {SIGTERM};
+    termios before{};
+    ChildProcess child = StartWaiting(options, before);
+    EXPECT_NE(DispositionsOf(child.pid).blocked & Bit(SIGTERM), 0u) << "not blocked";
+    kill(child.pid, SIGTERM);
+    EXPECT_TRUE(AwaitReading(child, StandardInput, Patience)) << "ended by SIGTERM";
+    const Dispositions waiting = DispositionsOf(child.pid);
+    EXPECT_NE(waiting.blocked & Bit(SIGTERM), 0u) << "not blocked";
+    EXPECT_NE(waiting.pending & Bit(SIGTERM), 0u) << "not pending";
+    ExpectTheKeyEndsTheWait(child, before, "k", OnTheTerminal(DIALOGUE_KEY_END).c_str());
+}
+
 // ---- A terminal that controls no session ----
 
 // Standard input on a terminal that is not the program's controlling one, as a
@@ -305,12 +410,12 @@ TEST(KeyWait, OnATerminalThatControlsNoSessionOneKeyEndsTheWait)
     termios before{};
     ChildProcess child = StartWaitingOnAnotherTerminal(before);
     // Its output is on a pipe, where the line end is the program's own.
-    ExpectTheKeyEndsTheWait(child, before, "k", "\n");
+    ExpectTheKeyEndsTheWait(child, before, "k", DIALOGUE_KEY_END);
 }
 
 // Hung up during the wait, a terminal that controls no session sends no SIGHUP, and
-// its settings can no longer be put back: the program says the line end it owes and
-// exits 1.
+// its settings can no longer be put back: the program says the line end it owes,
+// says why it fails on standard error, and exits 1.
 TEST(KeyWait, AHangUpOfATerminalThatControlsNoSessionIsAFailure)
 {
     termios before{};
@@ -318,7 +423,11 @@ TEST(KeyWait, AHangUpOfATerminalThatControlsNoSessionIsAFailure)
     CloseInput(child);
     std::string after;
     EXPECT_TRUE(ReadToEnd(child.output, after, Patience));
-    EXPECT_EQ(after, "\n");
+    EXPECT_EQ(after, DIALOGUE_KEY_END);
+    std::string errors;
+    EXPECT_TRUE(ReadToEnd(child.errors, errors, Patience));
+    EXPECT_EQ(errors, std::string(DIAGNOSTIC_PROGRAM ": " DIAGNOSTIC_NOT_RESTORED ": ") +
+                          std::strerror(EIO) + "\n");
     EXPECT_EQ(WaitForExit(child, Patience), 1);
 }
 
@@ -447,7 +556,8 @@ TEST(KeyWait, BegunInTheBackgroundPutsBackTheSettingsOfTheForeground)
         const termios before = SettingsOf(terminal.terminal);
         Send(job.input, Quiz());
         std::string screen;
-        EXPECT_TRUE(ReadUntil(job.output, screen, "[0=Yes][1=No]\r\n", Patience));
+        EXPECT_TRUE(
+            ReadUntil(job.output, screen, OnTheTerminal(DIALOGUE_QUESTION), Patience));
         EXPECT_TRUE(AwaitReading(job, StandardInput, Patience));
         // The read already begun is not stopped: the reply is taken from the
         // background.
@@ -457,8 +567,7 @@ TEST(KeyWait, BegunInTheBackgroundPutsBackTheSettingsOfTheForeground)
         EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &shells), 0);
         Send(terminal.master, "1\n");
         EXPECT_EQ(AwaitJob(job.pid), StoppedBy(SIGTTIN));
-        EXPECT_TRUE(
-            ReadUntil(job.output, screen, "Press any key to continue . . . ", Patience));
+        EXPECT_TRUE(ReadUntil(job.output, screen, DIALOGUE_KEY_PROMPT, Patience));
         ExpectSameSettings(SettingsOf(terminal.terminal), shells);
 
         EXPECT_EQ(tcsetattr(terminal.terminal, TCSANOW, &before), 0);
@@ -555,6 +664,45 @@ TEST_P(StoppedJob, LeavesTheTerminalInTheBackgroundAndWaitsAgainInTheForeground)
     });
 }
 
+// Waits until count bytes typed on the terminal have reached the input the program
+// reads, in the wait's mode, rather than be on their way: the system hands typing on
+// to the terminal later, not as it is sent.
+bool AwaitTyped(int terminal, int count)
+{
+    for (int tries = 0; tries < Patience * 5; ++tries) {
+        int queued = 0;
+        if (ioctl(terminal, FIONREAD, &queued) != 0)
+            return false;
+        if (queued >= count)
+            return true;
+        usleep(200);
+    }
+    return false;
+}
+
+// Typed while the job was stopped in the wait's mode by SIGSTOP, which it cannot see,
+// a line for the shell is still the shell's after the job is killed as a shell kills
+// it: the wait puts the settings back without dropping what is typed. The line is
+// sure to have reached the terminal before the job is continued.
+TEST(KeyWait, WhatIsTypedWhileStoppedIsLeftForTheShell)
+{
+    AsShell([](const Terminal& terminal) {
+        termios before{};
+        ChildProcess job = StartWaitingAsJob(terminal, before);
+        kill(job.pid, SIGSTOP);
+        EXPECT_EQ(AwaitJob(job.pid), StoppedBy(SIGSTOP));
+        Send(terminal.master, "ls\n");
+        EXPECT_TRUE(AwaitTyped(terminal.terminal, 3));
+        kill(-job.pid, SIGTERM);
+        kill(-job.pid, SIGCONT);
+        EXPECT_EQ(AwaitJob(job.pid), std::string("ended by ") + strsignal(SIGTERM));
+        TakeTheTerminalBack(terminal);
+        ExpectSameSettings(SettingsOf(terminal.terminal), before);
+        EXPECT_EQ(LeftForTheShell(terminal, before), "ls\n");
+        EndJob(job);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyWait, StoppedJob,
                          testing::Values(Signal{"TSTP", SIGTSTP}, Signal{"TTIN", SIGTTIN},
                                          Signal{"TTOU", SIGTTOU},
@@ -596,6 +744,122 @@ TEST_P(EndingSignal, DuringTheWaitEndsTheProgramWithTheTerminalPutBack)
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, EndingSignal, testing::ValuesIn(EndingSignals()),
                          SignalName);
+
+// What a trace of the program saw of the wait.
+struct Traced {
+    int changes = 0;      // changes of the terminal's settings
+    std::string unsafe;   // those made with a handled signal let through, and which
+    std::string problems; // anything else that went wrong
+    int status = -1;      // as WaitForExit tells it
+};
+
+// The signals the wait handles that the trace looks for in the signal mask.
+const int Handled[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                       SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+
+// Runs the program under ptrace(2) through a quiz typed ahead to its wait; signal is
+// sent once the wait reads, and the key once it reads again. At every change of the
+// terminal's settings (an ioctl TCSETS, TCSETSW or TCSETSF) the trace looks at the
+// program's signal mask. A signal let through there would run its handler between
+// the change and the note of it, as a storm finds only in some runs; the trace finds
+// the mask itself, every run.
+Traced TraceTheWait(int signal)
+{
+    Traced traced;
+    StartOptions options;
+    options.onTerminal = true;
+    options.traced = true;
+    ChildProcess child = Start(Program, options);
+    Send(child.input, Quiz() + "1\n");
+    int status = 0;
+    if (waitpid(child.pid, &status, 0) != child.pid || !WIFSTOPPED(status)) {
+        // The child ends with 127 when the system refused ptrace(PTRACE_TRACEME),
+        // as a container's seccomp filter may.
+        traced.problems = "the program could not be traced (ptrace refused?)";
+        CloseStreams(child);
+        return traced;
+    }
+    // ptrace takes a number as its last argument, in the place of a pointer.
+    constexpr long Options = PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL;
+    (void)ptrace(PTRACE_SETOPTIONS, child.pid, nullptr,
+                 reinterpret_cast<void*>(Options)); // NOLINT(performance-no-int-to-ptr)
+    enum { BeforeTheWait, Waiting, Signalled, KeyPressed } step = BeforeTheWait;
+    bool entering = true;
+    long inject = 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
+    for (;;) {
+        (void)ptrace(
+            PTRACE_SYSCALL, child.pid, nullptr,
+            reinterpret_cast<void*>(inject)); // NOLINT(performance-no-int-to-ptr)
+        inject = 0;
+        pid_t changed = 0;
+        while ((changed = waitpid(child.pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            usleep(100);
+        if (changed != child.pid) {
+            traced.problems += "stuck ";
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
+            break;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // A signal on its way to the program goes on to it; a SIGTRAP is the
+            // trace's own.
+            inject = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        const bool entry = entering;
+        entering = !entering;
+        if (!entry)
+            continue;
+        std::ifstream call("/proc/" + std::to_string(child.pid) + "/syscall");
+        long number = -1;
+        unsigned long first = 0;
+        unsigned long second = 0;
+        call >> number >> std::hex >> first >> second;
+        if (number == SYS_ioctl &&
+            (second == TCSETS || second == TCSETSW || second == TCSETSF)) {
+            traced.changes += 1;
+            const unsigned long long blocked = DispositionsOf(child.pid).blocked;
+            for (int handled : Handled)
+                if ((blocked & Bit(handled)) == 0)
+                    traced.unsafe += "change " + std::to_string(traced.changes) +
+                                     " with " + strsignal(handled) + " let through; ";
+        }
+        if (number == SYS_read && first == StandardInput && traced.changes > 0) {
+            if (step == BeforeTheWait) {
+                kill(child.pid, signal);
+                step = Signalled;
+            } else if (step == Signalled) {
+                Send(child.input, "k");
+                step = KeyPressed;
+            }
+        }
+    }
+    (void)step;
+    traced.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    CloseStreams(child);
+    return traced;
+}
+
+// The wait changes the terminal's settings only with every signal it handles
+// blocked: when it first takes the terminal, when it puts it back for a stop, when
+// it takes it again after one, and when it puts it back after the key. Here the
+// program leads a session of its own, so that SIGTSTP's stop is discarded.
+TEST(KeyWait, ChangesTheSettingsOnlyWithEveryHandledSignalBlocked)
+{
+    for (int signal : {SIGTSTP, SIGCONT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const Traced traced = TraceTheWait(signal);
+        EXPECT_EQ(traced.problems, "");
+        EXPECT_EQ(traced.unsafe, "");
+        EXPECT_EQ(traced.changes, signal == SIGTSTP ? 4 : 3);
+        EXPECT_EQ(traced.status, 0);
+    }
+}
 
 struct Storm {
     std::string name;

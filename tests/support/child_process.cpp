@@ -10,7 +10,9 @@
 #include <pty.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -34,10 +36,6 @@ int Open(const std::string& path, int flags)
         std::abort();
     return fd;
 }
-
-// The stop signals a shell with job control ignores, and SIGPIPE, which the tests
-// ignore: the program is given their defaults back.
-constexpr int CallersOwn[] = {SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU};
 
 // In the child, before the program runs: a process group of its own, put in the
 // terminal's foreground. SIGTTOU is blocked meanwhile, since the group asks for the
@@ -98,16 +96,39 @@ pid_t Spawn(const std::string& path, const StartOptions& options, int in, int ou
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     // A program started with other dispositions than asked would make the test
-    // meaningless: the child then ends as if the program could not be run.
-    for (int signalNumber : CallersOwn)
-        if (signal(signalNumber, SIG_DFL) == SIG_ERR)
+    // meaningless: the child then ends as if the program could not be run. An
+    // ignored signal is the one disposition a program inherits: the stop signals a
+    // shell with job control ignores, SIGPIPE, which the tests ignore, SIGHUP under
+    // nohup, SIGINT and SIGQUIT in a job started in the background by a script. The
+    // program gets every default back, however the tests were started.
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        struct sigaction given {};
+        if (sigaction(signalNumber, nullptr, &given) == 0 &&
+            given.sa_handler == SIG_IGN && signal(signalNumber, SIG_DFL) == SIG_ERR)
             _exit(127);
+    }
     for (int signalNumber : options.ignored)
         if (signal(signalNumber, SIG_IGN) == SIG_ERR)
             _exit(127);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signalNumber : options.blocked)
+        sigaddset(&blocked, signalNumber);
+    if (sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0)
+        _exit(127);
+    if (options.outputClosed)
+        (void)close(1);
+    if (options.fileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                           static_cast<rlim_t>(options.fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(127);
+    }
     // A signal that dumps core, SIGQUIT among them, leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    if (options.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+        _exit(127);
     execv(path.c_str(), argv.data());
     _exit(127);
 }
@@ -156,6 +177,8 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
     }
     if (options.job != nullptr) {
         const int terminal = options.job->terminal;
+        if (options.nonBlocking)
+            MakeNonBlocking(terminal);
         child.pid = Spawn(path, options, terminal, terminal, terminal, Leader::Job);
         // Copies, for WaitForExit to close: the terminal stays the caller's.
         child.input = child.output = fcntl(options.job->master, F_DUPFD_CLOEXEC, 3);
@@ -178,7 +201,10 @@ ChildProcess Start(const std::string& path, const StartOptions& options)
         child.output = ends[0];
         out = ends[1];
     } else {
-        out = Open(options.outputTo, O_WRONLY);
+        struct stat file {};
+        const bool plain =
+            stat(options.outputTo.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+        out = Open(options.outputTo, O_WRONLY | (plain ? O_TRUNC : 0));
     }
     Pipe(ends);
     child.errors = ends[0];
@@ -239,19 +265,24 @@ bool ReadToEnd(int fd, std::string& text, int timeoutMs)
     return poll(&ready, 1, 0) == 1 && (ready.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs)
+namespace {
+
+// Waits up to timeoutMs until the running child sleeps in a system call that
+// matches (its number and first argument), as the system tells it: false when it
+// did not, or ended first.
+template <typename Matches>
+bool AwaitSleepingIn(const ChildProcess& child, int timeoutMs, Matches matches)
 {
     const std::string process = "/proc/" + std::to_string(child.pid);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        // The system call it sleeps in, and its first argument, the descriptor; a
-        // process that is running, or gone, shows none.
+        // The system call it sleeps in, and its first argument; a process that is
+        // running, or gone, shows none.
         std::ifstream call(process + "/syscall");
         long number = -1;
         unsigned long first = 0;
-        if (call >> number >> std::hex >> first && number == SYS_read &&
-            first == static_cast<unsigned long>(fd))
+        if (call >> number >> std::hex >> first && matches(number, first))
             return true;
         std::ifstream stat(process + "/stat");
         std::string line;
@@ -262,6 +293,26 @@ bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
+}
+
+} // namespace
+
+bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs)
+{
+    return AwaitSleepingIn(child, timeoutMs, [fd](long number, unsigned long first) {
+        return number == SYS_read && first == static_cast<unsigned long>(fd);
+    });
+}
+
+bool AwaitPolling(const ChildProcess& child, int timeoutMs)
+{
+    return AwaitSleepingIn(child, timeoutMs, [](long number, unsigned long) {
+#ifdef SYS_poll
+        if (number == SYS_poll)
+            return true;
+#endif
+        return number == SYS_ppoll;
+    });
 }
 
 void Send(int fd, const std::string& text)

@@ -29,7 +29,8 @@ Terminal OpenTerminal();
 struct StartOptions {
     std::vector<std::string> args;
     std::string inputFrom;   // a file to open as standard input, such as a folder
-    std::string outputTo;    // a file to open as standard output, such as /dev/full
+    std::string outputTo;    // a file to open as standard output, such as /dev/full;
+                             // made empty first when it is a plain file
     bool onTerminal = false; // all three streams on a new pseudo terminal instead,
                              // in a session the program leads
     // With onTerminal: only standard input on the terminal, which controls no
@@ -46,6 +47,13 @@ struct StartOptions {
     // Signals ignored when the program starts, as nohup ignores SIGHUP, or as some
     // shells and services start programs with SIGPIPE ignored.
     std::vector<int> ignored;
+    // Signals blocked when the program starts; nothing else is.
+    std::vector<int> blocked;
+    bool outputClosed = false; // standard output closed when the program starts
+    long fileSizeLimit = -1;   // the largest file the program may write, when >= 0
+    // Traced by the caller from the start (PTRACE_TRACEME): the program stops at
+    // its first instruction, and at every signal, until the caller lets it go on.
+    bool traced = false;
 };
 
 ChildProcess Start(const std::string& path, const StartOptions& options = {});
@@ -68,6 +76,9 @@ bool ReadToEnd(int fd, std::string& text, int timeoutMs);
 // Waits up to timeoutMs until the running child sleeps in a read of its descriptor
 // fd, as the system tells it: false when it did not, or ended first.
 bool AwaitReading(const ChildProcess& child, int fd, int timeoutMs);
+
+// The same for a wait in poll(2), as a read of a non-blocking descriptor waits.
+bool AwaitPolling(const ChildProcess& child, int timeoutMs);
 
 void Send(int fd, const std::string& text);
 void CloseInput(ChildProcess& child);

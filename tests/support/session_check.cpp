@@ -7,6 +7,7 @@
 // command interpreter's PAUSE, whose text is its own, so it need only come after
 // the farewell.
 
+#include "dialogue.h"
 #include "transcript.h"
 
 #include <cstdio>
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     if (!expected.waits && !rest.empty())
         return Fail("text after the farewell, though input had ended", expected.text,
                     output);
-    if (expected.waits && !windows && rest != "Press any key to continue . . . \n")
+    if (expected.waits && !windows && rest != DIALOGUE_KEY_PROMPT DIALOGUE_KEY_END)
         return Fail("not the wait for a key after the farewell", expected.text, output);
     if (expected.waits && windows && rest.empty())
         return Fail("no PAUSE after the farewell", expected.text, output);

@@ -1,5 +1,7 @@
 #include "transcript.h"
 
+#include "dialogue.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -50,20 +52,20 @@ struct Walk {
     size_t nextReply = 0;
     ExpectedOutput expected{"", false, true};
 
-    // Adds fixed text; false once it differs from the output.
+    // Adds text of the drill's own, its line ends as the console shows them; false
+    // once it differs from the output.
     bool Text(const std::string& text)
     {
-        expected.text += text;
+        for (char c : text)
+            if (c == '\n')
+                expected.text += lineEnd;
+            else
+                expected.text += c;
         return Matches();
     }
 
-    bool Line(const std::string& text)
-    {
-        return Text(text + lineEnd);
-    }
-
     // Adds the operand the output shows at this point, if it is one.
-    bool Operand(int& value)
+    bool Operand(std::int32_t& value)
     {
         const size_t at = expected.text.size();
         if (at + 2 > output.size() || output[at] != '-')
@@ -92,10 +94,32 @@ struct Walk {
     bool Reply(std::int64_t& value, bool& readable)
     {
         if (nextReply == replies.size()) {
-            Line("Faliminderit!");
+            Text(DIALOGUE_FAREWELL);
             return false;
         }
         readable = ValueOf(replies[nextReply++], value);
+        return true;
+    }
+
+    // Shows problem kind of exercise number, its operands taken from the output but
+    // the subtraction's, which are the addition's again, and reads its reply; adds 1
+    // to score for a right one. False when the run ended there.
+    bool Problem(int number, ProblemKind kind, std::int32_t& first, std::int32_t& second,
+                 int& score)
+    {
+        std::int64_t reply = 0;
+        bool readable = false;
+        const Pieces pieces = PiecesOf(number, kind);
+        if (kind == Subtraction) {
+            if (!Text(ProblemText(number, kind, first, second)))
+                return false;
+        } else if (!(Text(pieces.lead) && Operand(first) && Text(pieces.sign) &&
+                     Operand(second) && Text(pieces.end))) {
+            return false;
+        }
+        if (!Reply(reply, readable))
+            return false;
+        score += readable && reply == RightResult(kind, first, second) ? 1 : 0;
         return true;
     }
 
@@ -103,33 +127,23 @@ struct Walk {
     bool Quiz(bool& goOn)
     {
         int score = 0;
-        for (int k = 1; k <= 8; ++k) {
-            int a = 0;
-            int b = 0;
-            int c = 0;
-            int d = 0;
-            int e = 0;
-            int f = 0;
-            std::int64_t reply[4] = {};
-            bool readable[4] = {};
-            if (!(Line(std::to_string(k) + ".Zgjidhe :") && Operand(a) && Text(" * ") &&
-                  Operand(b) && Line(" = ") && Reply(reply[0], readable[0]) &&
-                  Line(" ") && Operand(c) && Text(" + ") && Operand(d) && Line(" = ") &&
-                  Reply(reply[1], readable[1]) && Line("") &&
-                  Line(std::to_string(c) + " - " + std::to_string(d) + " = ") &&
-                  Reply(reply[2], readable[2]) && Line(" ") && Text("x-(") &&
-                  Operand(e) && Text(") = ") && Operand(f) && Line("") &&
-                  Reply(reply[3], readable[3])))
+        for (int number = 1; number <= 8; ++number) {
+            std::int32_t multiplicand = 0;
+            std::int32_t multiplier = 0;
+            std::int32_t left = 0;
+            std::int32_t right = 0;
+            std::int32_t shift = 0;
+            std::int32_t value = 0;
+            if (!(Problem(number, Multiplication, multiplicand, multiplier, score) &&
+                  Problem(number, Addition, left, right, score) &&
+                  Problem(number, Subtraction, left, right, score) &&
+                  Problem(number, Equation, shift, value, score)))
                 return false;
-            const int right[4] = {a * b, c + d, c - d, f + e};
-            for (int i = 0; i < 4; ++i)
-                score += readable[i] && reply[i] == right[i] ? 1 : 0;
         }
         std::int64_t answer = 0;
         bool readable = false;
-        if (!(Line("E sakte :") && Line(std::to_string(score)) &&
-              Line("A doni me vazhdu? [0=Yes][1=No]") && Reply(answer, readable) &&
-              Line("")))
+        if (!(Text(ScoreText(score)) && Reply(answer, readable) &&
+              Text(DIALOGUE_QUESTION_END)))
             return false;
         goOn = readable && answer == 0;
         return true;
@@ -146,8 +160,52 @@ ExpectedOutput RebuildOutput(const std::string& output, const std::string& input
     while (goOn)
         if (!walk.Quiz(goOn))
             return walk.expected;
-    walk.expected.waits = walk.Line("Faliminderit!");
+    walk.expected.waits = walk.Text(DIALOGUE_FAREWELL);
     return walk.expected;
+}
+
+Pieces PiecesOf(int number, ProblemKind kind)
+{
+    switch (kind) {
+    case Multiplication:
+        return {std::to_string(number) + DIALOGUE_PRODUCT_LEAD, DIALOGUE_PRODUCT_SIGN,
+                DIALOGUE_PRODUCT_END};
+    case Addition:
+        return {DIALOGUE_SUM_LEAD, DIALOGUE_SUM_SIGN, DIALOGUE_SUM_END};
+    case Subtraction:
+        return {DIALOGUE_DIFFERENCE_LEAD, DIALOGUE_DIFFERENCE_SIGN,
+                DIALOGUE_DIFFERENCE_END};
+    default:
+        return {DIALOGUE_EQUATION_LEAD, DIALOGUE_EQUATION_SIGN, DIALOGUE_EQUATION_END};
+    }
+}
+
+std::string ProblemText(int number, ProblemKind kind, std::int32_t first,
+                        std::int32_t second)
+{
+    const Pieces pieces = PiecesOf(number, kind);
+    return pieces.lead + std::to_string(first) + pieces.sign + std::to_string(second) +
+           pieces.end;
+}
+
+std::int32_t RightResult(ProblemKind kind, std::int32_t first, std::int32_t second)
+{
+    switch (kind) {
+    case Multiplication:
+        return first * second;
+    case Addition:
+        return first + second;
+    case Subtraction:
+        return first - second;
+    default: // x-(first) = second
+        return second + first;
+    }
+}
+
+std::string ScoreText(int score)
+{
+    return DIALOGUE_SCORE_LEAD + std::to_string(score) + DIALOGUE_SCORE_END +
+           DIALOGUE_QUESTION;
 }
 
 std::string WrongReply(std::int32_t right, int index)

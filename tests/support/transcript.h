@@ -1,6 +1,8 @@
-// What the drill must have written, rebuilt from the problems it showed and the
-// replies it was given. Replies here are whitespace-separated words: integers, or
-// words that are no number at all.
+// The tests' oracle of the dialogue: what the drill must have written, rebuilt from
+// the problems it showed and the replies it was given, in the drill's own texts
+// (src/dialogue.h, which the tests include for the texts they need whole). Replies
+// here are whitespace-separated words: integers, or words that are no number at
+// all.
 #ifndef ZGJIDHE_TESTS_SUPPORT_TRANSCRIPT_H
 #define ZGJIDHE_TESTS_SUPPORT_TRANSCRIPT_H
 
@@ -19,6 +21,29 @@ struct ExpectedOutput {
 // is "\n", or "\r\n" for a Windows console.
 ExpectedOutput RebuildOutput(const std::string& output, const std::string& input,
                              const std::string& lineEnd);
+
+// The kinds of problem, in the order an exercise poses them.
+enum ProblemKind { Multiplication, Addition, Subtraction, Equation };
+
+// A problem's texts around its two operands, as the drill shows problem kind of
+// exercise number: its lead, its sign between the operands, its end.
+struct Pieces {
+    std::string lead;
+    const char* sign;
+    const char* end;
+};
+Pieces PiecesOf(int number, ProblemKind kind);
+
+// Problem kind of exercise number, on its two operands as it shows them, in the
+// drill's line ends; the multiplication carries the exercise's number.
+std::string ProblemText(int number, ProblemKind kind, std::int32_t first,
+                        std::int32_t second);
+
+// The right result of problem kind on those operands.
+std::int32_t RightResult(ProblemKind kind, std::int32_t first, std::int32_t second);
+
+// A quiz's score of right replies, and the question whether to go on.
+std::string ScoreText(int score);
 
 // A wrong reply to a problem whose result is right, of one of the kinds a learner
 // might type (a near miss, a word, a number out of range, the sign wrong), chosen by

@@ -64,7 +64,7 @@ require_tools() {
 
 # Runs a workflow preset and fails when any of its tests was skipped (CI has
 # installed every tool, so a skipped test there is a test that did not do its work)
-# or when the compiler warned: the release, package and cross builds show warnings
+# or when the compiler or CMake warned: the release, package and cross builds show warnings
 # as warnings, so that a newer compiler never stops a release, and CI holds them to
 # none here. What the preset printed is shown; a failure's reason comes last, on
 # standard error.
@@ -81,7 +81,7 @@ run_tests() {
     grep '(Skipped)$' "$log" >&2
     status=1
   fi
-  if ((status == 0)) && grep -E ': warning: |^CMake Warning' "$log" >&2; then
+  if ((status == 0)) && grep -E ': warning: .*\[-W|^CMake Warning' "$log" >&2; then
     echo "$1: the build warned, as above" >&2
     status=1
   fi

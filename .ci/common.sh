@@ -64,10 +64,10 @@ require_tools() {
 
 # Runs a workflow preset and fails when any of its tests was skipped (CI has
 # installed every tool, so a skipped test there is a test that did not do its work)
-# or when the compiler or CMake warned: the release, package and cross builds show warnings
-# as warnings, so that a newer compiler never stops a release, and CI holds them to
-# none here. What the preset printed is shown; a failure's reason comes last, on
-# standard error.
+# or when the compiler or CMake warned: the release, package and cross builds show
+# warnings as warnings, so that a newer compiler never stops a release, and CI holds
+# them to none here. What the preset printed is shown; a failure's reason comes
+# last, on standard error.
 #   run_tests PRESET
 run_tests() {
   local log status

@@ -19,7 +19,7 @@ file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
 file(GLOB lint_scripts CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/scripts/* ${PROJECT_SOURCE_DIR}/bench/run
   ${PROJECT_SOURCE_DIR}/tests/windows/console_quiz
-  ${PROJECT_SOURCE_DIR}/tests/linux/desktop-launch)
+  ${PROJECT_SOURCE_DIR}/tests/linux/desktop-launch ${PROJECT_SOURCE_DIR}/tests/support/dialogue.sh)
 
 # The command for a target whose tool is missing: it says so and fails.
 function(zgjidhe_lint_tool variable program package)

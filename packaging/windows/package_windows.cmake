@@ -50,6 +50,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(CPACK_ZGJIDHE_MSI_ARCH x86)
 endif()
+# The .zip keeps each file's time as a DOS time, which is local: the package presets
+# of the Windows builds run CPack with TZ=UTC0 (CMakePresets.json), so that a
+# builder's time zone does not change a byte.
 # The name of each package, per generator.
 set(CPACK_PROJECT_CONFIG_FILE ${windows_files}/package_windows_names.cmake)
 # The staged files get the time of the last commit, which the .exe and the .msi

@@ -43,13 +43,14 @@ execute_process(
 file(REMOVE ${staged}/zgjidhe.ico)
 
 # The program's version in the File table, so that Windows Installer replaces it as
-# a versioned file (and keeps no hash of it); the upgrade of the same version, so
+# a versioned file (and keeps no hash of it), with the language of its version
+# resource (zgjidhe.rc.in); the upgrade of the same version, so
 # that the x86 MSI replaces the x64 one of its version and the other way round; and
 # the entry's folder and help link, the installed README.txt, which are properties
 # known only once the folder is.
 execute_process(
   COMMAND ${CPACK_ZGJIDHE_MSIBUILD} ${msi}
-    -q "UPDATE `File` SET `Version` = '${CPACK_PACKAGE_VERSION}.0' WHERE `File` = 'zgjidhe.exe'"
+    -q "UPDATE `File` SET `Version` = '${CPACK_PACKAGE_VERSION}.0', `Language` = '1033' WHERE `File` = 'zgjidhe.exe'"
     -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'zgjidhe.exe'"
     -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"

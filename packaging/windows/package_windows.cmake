@@ -61,10 +61,12 @@ list(APPEND CPACK_PRE_BUILD_SCRIPTS ${windows_files}/package_windows_stage.cmake
 
 find_program(ZGJIDHE_WIXL wixl)
 find_program(ZGJIDHE_MSIBUILD msibuild)
+find_program(ZGJIDHE_MSIINFO msiinfo)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${windows_files}/package_msi.cmake)
 set(CPACK_ZGJIDHE_WIXL ${ZGJIDHE_WIXL})
 set(CPACK_ZGJIDHE_MSIBUILD ${ZGJIDHE_MSIBUILD})
+set(CPACK_ZGJIDHE_MSIINFO ${ZGJIDHE_MSIINFO})
 set(CPACK_ZGJIDHE_WXS ${windows_files}/zgjidhe.wxs)
 set(CPACK_ZGJIDHE_ICON ${ZGJIDHE_ICON})
 

@@ -79,13 +79,17 @@ foreach(column Table Column Nullable MinValue MaxValue KeyTable KeyColumn Catego
   endif()
   string(APPEND validation "_Validation\t${column}\t${nullable}\t\t\t\t\t\t\t\n")
 endforeach()
+set(columns ${CPACK_TOPLEVEL_DIRECTORY}/columns)
+file(MAKE_DIRECTORY ${columns})
 foreach(table IN LISTS tables)
   # The summary information and the code page are streams, not tables.
   if(table MATCHES "^_")
     continue()
   endif()
+  # msiinfo writes the streams of a table (Icon, Binary) into folders of the folder
+  # it runs in.
   execute_process(COMMAND ${CPACK_ZGJIDHE_MSIINFO} export ${msi} ${table}
-    OUTPUT_VARIABLE exported COMMAND_ERROR_IS_FATAL ANY)
+    WORKING_DIRECTORY ${columns} OUTPUT_VARIABLE exported COMMAND_ERROR_IS_FATAL ANY)
   string(REPLACE "\r" "" exported "${exported}")
   string(REGEX MATCH "^([^\n]*)\n([^\n]*)\n" header "${exported}")
   string(REPLACE "\t" ";" names "${CMAKE_MATCH_1}")
@@ -98,6 +102,7 @@ foreach(table IN LISTS tables)
     string(APPEND validation "${table}\t${pair_0}\t${nullable}\t\t\t\t\t\t\t\n")
   endforeach()
 endforeach()
+file(REMOVE_RECURSE ${columns})
 set(idt ${CPACK_TOPLEVEL_DIRECTORY}/_Validation.idt)
 file(WRITE ${idt} "${validation}")
 execute_process(COMMAND ${CPACK_ZGJIDHE_MSIBUILD} ${msi} -i ${idt} COMMAND_ERROR_IS_FATAL ANY)

@@ -8,9 +8,9 @@
 # that time. With a certificate in the environment the MSI is signed last. CPack's
 # description of the staging, a .json with this machine's paths, is not a package and
 # goes.
-if(NOT CPACK_ZGJIDHE_WIXL OR NOT CPACK_ZGJIDHE_MSIBUILD)
-  message(FATAL_ERROR "wixl and msibuild are needed for the MSI: install Debian's wixl "
-                      "and msitools")
+if(NOT CPACK_ZGJIDHE_WIXL OR NOT CPACK_ZGJIDHE_MSIBUILD OR NOT CPACK_ZGJIDHE_MSIINFO)
+  message(FATAL_ERROR "wixl, msibuild and msiinfo are needed for the MSI: install "
+                      "Debian's wixl and msitools")
 endif()
 
 set(upgrade_code ${CPACK_ZGJIDHE_UPGRADE_CODE})
@@ -43,13 +43,14 @@ execute_process(
 file(REMOVE ${staged}/zgjidhe.ico)
 
 # The program's version in the File table, so that Windows Installer replaces it as
-# a versioned file (and keeps no hash of it); the upgrade of the same version, so
+# a versioned file (and keeps no hash of it), with the language of its version
+# resource (zgjidhe.rc.in); the upgrade of the same version, so
 # that the x86 MSI replaces the x64 one of its version and the other way round; and
 # the entry's folder and help link, the installed README.txt, which are properties
 # known only once the folder is.
 execute_process(
   COMMAND ${CPACK_ZGJIDHE_MSIBUILD} ${msi}
-    -q "UPDATE `File` SET `Version` = '${CPACK_PACKAGE_VERSION}.0' WHERE `File` = 'zgjidhe.exe'"
+    -q "UPDATE `File` SET `Version` = '${CPACK_PACKAGE_VERSION}.0', `Language` = '1033' WHERE `File` = 'zgjidhe.exe'"
     -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'zgjidhe.exe'"
     -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
@@ -58,6 +59,54 @@ execute_process(
     -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetInstallLocation', 1001)"
     -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetHelpLink', 1002)"
   COMMAND_ERROR_IS_FATAL ANY)
+
+# The _Validation table, which tools that validate an MSI (ICE) read: every column
+# of every table, nullable or not as its type says (an upper-case type is), and
+# nothing more: wixl writes none.
+execute_process(COMMAND ${CPACK_ZGJIDHE_MSIINFO} tables ${msi} OUTPUT_VARIABLE tables
+  COMMAND_ERROR_IS_FATAL ANY)
+string(STRIP "${tables}" tables)
+string(REGEX REPLACE "[\r\n]+" ";" tables "${tables}")
+list(SORT tables)
+set(validation "Table\tColumn\tNullable\tMinValue\tMaxValue\tKeyTable\tKeyColumn\tCategory\tSet\tDescription
+s32\ts32\ts4\tI4\tI4\tS255\tI2\tS32\tL255\tL255
+_Validation\tTable\tColumn
+")
+foreach(column Table Column Nullable MinValue MaxValue KeyTable KeyColumn Category Set Description)
+  set(nullable Y)
+  if(column MATCHES "^(Table|Column|Nullable)$")
+    set(nullable N)
+  endif()
+  string(APPEND validation "_Validation\t${column}\t${nullable}\t\t\t\t\t\t\t\n")
+endforeach()
+set(columns ${CPACK_TOPLEVEL_DIRECTORY}/columns)
+file(MAKE_DIRECTORY ${columns})
+foreach(table IN LISTS tables)
+  # The summary information and the code page are streams, not tables.
+  if(table MATCHES "^_")
+    continue()
+  endif()
+  # msiinfo writes the streams of a table (Icon, Binary) into folders of the folder
+  # it runs in.
+  execute_process(COMMAND ${CPACK_ZGJIDHE_MSIINFO} export ${msi} ${table}
+    WORKING_DIRECTORY ${columns} OUTPUT_VARIABLE exported COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\r" "" exported "${exported}")
+  string(REGEX MATCH "^([^\n]*)\n([^\n]*)\n" header "${exported}")
+  string(REPLACE "\t" ";" names "${CMAKE_MATCH_1}")
+  string(REPLACE "\t" ";" types "${CMAKE_MATCH_2}")
+  foreach(pair IN ZIP_LISTS names types)
+    set(nullable N)
+    if(pair_1 MATCHES "^[A-Z]")
+      set(nullable Y)
+    endif()
+    string(APPEND validation "${table}\t${pair_0}\t${nullable}\t\t\t\t\t\t\t\n")
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE ${columns})
+set(idt ${CPACK_TOPLEVEL_DIRECTORY}/_Validation.idt)
+file(WRITE ${idt} "${validation}")
+execute_process(COMMAND ${CPACK_ZGJIDHE_MSIBUILD} ${msi} -i ${idt} COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE ${idt})
 
 # The summary information holds the package code, a text of 39 bytes (the GUID in
 # braces and a zero), and the times the package was made and saved, side by side:

@@ -50,6 +50,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(CPACK_ZGJIDHE_MSI_ARCH x86)
 endif()
+# The .zip keeps each file's time as a DOS time, which is local: the package presets
+# of the Windows builds run CPack with TZ=UTC0 (CMakePresets.json), so that a
+# builder's time zone does not change a byte.
 # The name of each package, per generator.
 set(CPACK_PROJECT_CONFIG_FILE ${windows_files}/package_windows_names.cmake)
 # The staged files get the time of the last commit, which the .exe and the .msi
@@ -58,10 +61,12 @@ list(APPEND CPACK_PRE_BUILD_SCRIPTS ${windows_files}/package_windows_stage.cmake
 
 find_program(ZGJIDHE_WIXL wixl)
 find_program(ZGJIDHE_MSIBUILD msibuild)
+find_program(ZGJIDHE_MSIINFO msiinfo)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${windows_files}/package_msi.cmake)
 set(CPACK_ZGJIDHE_WIXL ${ZGJIDHE_WIXL})
 set(CPACK_ZGJIDHE_MSIBUILD ${ZGJIDHE_MSIBUILD})
+set(CPACK_ZGJIDHE_MSIINFO ${ZGJIDHE_MSIINFO})
 set(CPACK_ZGJIDHE_WXS ${windows_files}/zgjidhe.wxs)
 set(CPACK_ZGJIDHE_ICON ${ZGJIDHE_ICON})
 

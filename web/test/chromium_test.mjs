@@ -96,10 +96,10 @@ export async function chromiumOnly(t) {
   // A whole quiz by taps on the keypad, right and wrong by turns (one reply mended
   // with ⌫), the problem and the field in sight at every problem, then 1 and the
   // wait ended by a tap on the transcript; or, given a number of problems, so many.
-  async function keypadQuiz(name, viewport, problems = 33) {
+  async function keypadQuiz(name, viewport, problems = 33, smallest = 48) {
     const { page } = await openTouch(viewport);
     let state = await firstProblem(page);
-    const keypad = await page.eval(() => {
+    const keypad = await page.eval((wanted) => {
       const keys = [...document.querySelectorAll('#keypad button')];
       return {
         shown: !document.getElementById('keypad').hidden,
@@ -109,8 +109,14 @@ export async function chromiumOnly(t) {
         inputMode: document.getElementById('reply').inputMode,
         small: keys.filter((key) => {
           const r = key.getBoundingClientRect();
-          return r.width < 48 || r.height < 48;
+          return r.width < wanted || r.height < wanted;
         }).map((key) => key.textContent),
+        // Every key, "Tastiera" and "Fillo përsëri" inside the window.
+        away: [...keys, document.getElementById('keys'), document.getElementById('again')]
+          .filter((key) => {
+            const r = key.getBoundingClientRect();
+            return r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight;
+          }).map((key) => key.textContent),
         // What a screen reader names each key, and what it shows.
         names: keys.map((key) => {
           const named = key.cloneNode(true);
@@ -119,12 +125,13 @@ export async function chromiumOnly(t) {
         }).join(' '),
         shows: keys.map((key) => key.innerText.replace(/\s+/g, ' ').trim()).join(' '),
       };
-    });
+    }, smallest);
     check(keypad.shown, `${name}: no keypad on a touch screen`);
     check(keypad.logFont >= keypad.keyFont, `${name}: problems in ${keypad.logFont} px, the keys' labels in ${keypad.keyFont} px`);
     check(keypad.help === 'pad', `${name}: the help with the keypad is for the ${keypad.help}`);
     check(keypad.inputMode === 'none', `${name}: the field's inputmode is "${keypad.inputMode}" with the keypad`);
-    check(keypad.small.length === 0, `${name}: keys under 48 px: ${keypad.small.join(' ')}`);
+    check(keypad.small.length === 0, `${name}: keys under ${smallest} px: ${keypad.small.join(' ')}`);
+    check(keypad.away.length === 0, `${name}: out of the window: ${keypad.away.join(' ')}`);
     check(keypad.names === '1 2 3 Fshi 4 5 6 Minus 7 8 9 Dërgo 0', `${name}: keys named ${keypad.names}`);
     check(keypad.shows === '1 2 3 ⌫ Fshi 4 5 6 − 7 8 9 ↵ Dërgo 0', `${name}: keys show ${keypad.shows}`);
 
@@ -166,6 +173,62 @@ export async function chromiumOnly(t) {
   // The other shapes, for as long as the log fills and scrolls.
   await keypadQuiz('phone-390', { width: 390, height: 844 }, 12);
   await keypadQuiz('phone-landscape', { width: 740, height: 360 }, 12);
+  // 200 % zoom of a 360 by 640 phone: 180 by 320 px; each key 40 px, 80 on the
+  // screen.
+  await keypadQuiz('phone-zoom-200', { width: 180, height: 320 }, 12, 40);
+
+  // ---- Pasted blank lines, and the network gone during the first visit ----
+
+  // 100,000 empty lines pasted at a problem are echoed once, as typed ones are:
+  // the problem stays in the log and in sight, and the reply after them is read.
+  {
+    const page = await open({ width: 1024, height: 768 });
+    await page.goto(server.url);
+    let state = await firstProblem(page);
+    const record = newRecord();
+    await page.eval(pasteInto, '\n'.repeat(100000));
+    state = await until(page, 'the echo of the empty lines', (s) => s.echo === '\n');
+    await sleep(300);
+    await inSight(page, 'after 100,000 empty lines pasted');
+    const answer = String(rightReply(state.out));
+    record.replies.push('\n'.repeat(100000) + answer);
+    record.lines += `\n${answer}\n`;
+    state = await t.reply(page, state, { replies: [], lines: '' }, answer, problemOrQuestion);
+    checkDialogue(state, record, 'open');
+    await page.raw.close();
+    console.log('100,000 empty lines pasted: echoed once, the problem in sight');
+  }
+
+  // The page loads, then the network drops before the service worker is fetched:
+  // when it comes back, the worker is installed, and the page then opens offline.
+  {
+    let down = true;
+    const own = await serve(pageFolder, { refuse: (name) => down && name === '/sw.js' });
+    const page = await open({ width: 1024, height: 768 }, false);
+    await page.goto(own.url);
+    await firstProblem(page);
+    await sleep(500);
+    check(!(await page.raw.evaluate(() => navigator.serviceWorker.getRegistration())),
+          'a worker was registered with the network down');
+    await page.raw.setOfflineMode(true);
+    down = false;
+    await sleep(100);
+    await page.raw.setOfflineMode(false);
+    const controlled = await page.raw.evaluate(async () => {
+      for (let waited = 0; waited < 15000 && !navigator.serviceWorker.controller; waited += 50)
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      return navigator.serviceWorker.controller !== null;
+    });
+    check(controlled, 'no worker 15 s after the network came back');
+    await page.raw.close();
+    await own.close();
+    const offline = await open({ width: 1024, height: 768 });
+    await offline.raw.setOfflineMode(true);
+    await offline.goto(own.url);
+    await firstProblem(offline);
+    await offline.raw.close();
+    console.log('the network back after the first visit: the worker installed, the page offline');
+  }
 
   // ---- Touch: the system keyboard, text alone and IME compositions ----
 

@@ -255,6 +255,10 @@ async function secondQuiz(page, state, record) {
                         n === 31 ? questionAtEnd : problemAtEnd);
   check(state.out.endsWith('\nE sakte :\n28\nA doni me vazhdu? [0=Yes][1=No]\n'),
         'the score is not 28');
+  // The scrollback holds the current quiz and the whole quiz before it.
+  const kept = await page.eval(() => document.getElementById('transcript').textContent);
+  check(kept.startsWith('1.Zgjidhe :\n') && kept.match(/(?:^|\n)1\.Zgjidhe :\n/g).length === 2,
+        `at the second quiz's question the log has lost the first quiz's beginning:\n${JSON.stringify(kept.slice(0, 80))}`);
   return state;
 }
 
@@ -592,9 +596,12 @@ async function main() {
       await withPuppeteer(async (browser) => {
         const problems = [];
         const requests = [];
-        const open = async (viewport) => {
+        // A page whose errors fail the test, or not watched (the network dropped on
+        // purpose).
+        const open = async (viewport, watched = true) => {
           const raw = await browser.newPage();
-          watch(raw, problems, requests);
+          if (watched)
+            watch(raw, problems, requests);
           if (viewport)
             await raw.setViewport(viewport);
           return puppeteerPage(raw);

@@ -680,6 +680,8 @@
   // no network, or the network gone before the worker was installed, it is tried
   // again when the network comes back, and at the next visit.
   async function register() {
+    if (!navigator.onLine)
+      return;
     let wanted = release.slice('zgjidhe '.length);
     try {
       const response = await fetch('sw.js', { cache: 'no-store' });

@@ -1,7 +1,7 @@
 // What a whole lesson costs the web page: the main thread's work for one reply at
 // quiz 1, 40 and 200 (median of 32 replies), the time for 30 quizzes of replies
-// pasted at once to be answered, and for a block of about 1 MB of lines, with the
-// longest frame meanwhile. In Chromium with the CPU 4 times slower (a school
+// pasted at once to be answered, for a block of about 1 MB of lines, and for one
+// line of 1 MiB, with the longest frame meanwhile. In Chromium with the CPU 4 times slower (a school
 // Chromebook) and unthrottled, and in Firefox ESR (which has no CPU throttling),
 // through puppeteer-core, from a server on 127.0.0.1 (web/test/serve.mjs).
 //
@@ -117,7 +117,13 @@ async function blocks(browser, url, cpu) {
   const thirty = await paste(page, quizLines(30), (s) => s.quizzes >= 30);
   console.log(`  30 quizzes pasted (990 lines): answered in ${fixed(thirty.ms)} ms, longest frame ${fixed(thirty.longest)} ms`);
   await page.close();
-  // 1 MB, and a quarter of it, each ending with 1 at a continue question.
+  // One line of 1 MiB of digits at the first problem: one wrong reply.
+  page = await open(browser, url, cpu);
+  const long = await paste(page, ['1'.repeat(1 << 20)],
+                           (s) => /1{10}\n[^1]*\n(?:-?\d+ [*+-] -?\d+|x-\(-?\d+\)) = \n$/.test(s.tail));
+  console.log(`  one line of ${1 << 20} digits pasted: answered in ${fixed(long.ms)} ms, longest frame ${fixed(long.longest)} ms`);
+  await page.close();
+    // 1 MB, and a quarter of it, each ending with 1 at a continue question.
   for (const quizzes of [3972, 15887]) {
     page = await open(browser, url, cpu);
     const lines = quizLines(quizzes);

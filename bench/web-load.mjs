@@ -11,8 +11,8 @@
 // after one visit (the service worker's cache), each with the CPU 4 times slower;
 // and unthrottled, for comparison. It prints the median, the fastest and the
 // slowest of the runs, and what was loaded by the first problem; and the same for
-// the floor (web-floor.html), a page that shows the first problem as text and does
-// nothing else: what any page costs this browser.
+// the floor: the same page and style without the script, with a first problem put
+// into its log as text, what the page would cost with no program.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
 import fs from 'node:fs';
@@ -79,7 +79,14 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-bench-'));
   const server = await serve(folder);
-  const floor = await serve(here);
+  // The floor's folder: index.html without its script, the problem in its log.
+  const floorFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-floor-'));
+  const html = fs.readFileSync(path.join(folder, 'index.html'), 'utf8')
+    .replace(/<script [^>]*><\/script>\n?/, '')
+    .replace('<div id="transcript"></div>', '<div id="transcript">1.Zgjidhe :\n-3 * -7 = \n</div>');
+  fs.writeFileSync(path.join(floorFolder, 'index.html'), html);
+  fs.copyFileSync(path.join(folder, 'page.css'), path.join(floorFolder, 'page.css'));
+  const floor = await serve(floorFolder);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', `--user-data-dir=${profile}`, 'about:blank'];
@@ -119,7 +126,7 @@ async function main() {
       const floorTimes = [];
       for (let run = 0; !scenario.offline && run < runs; run++) {
         const context = await browser.createBrowserContext();
-        floorTimes.push((await load(context, `${floor.url}web-floor.html`, scenario)).at);
+        floorTimes.push((await load(context, floor.url, scenario)).at);
         await context.close();
       }
       const files = loaded.map((entry) => `${new URL(entry.name).pathname.slice(1) || 'index.html'} ${entry.bytes}`);
@@ -129,7 +136,7 @@ async function main() {
                   `${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}; ` +
                   `by the first problem ${bytes} bytes (${sent} over the network): ${files.join(', ')}`);
       if (floorTimes.length)
-        console.log(`${'  the floor, a page of text alone'.padEnd(34)} median ` +
+        console.log(`${'  the floor, the page with no script'.padEnd(34)} median ` +
                     `${median(floorTimes).toFixed(0).padStart(5)} ms, ` +
                     `${Math.min(...floorTimes).toFixed(0)} to ${Math.max(...floorTimes).toFixed(0)}`);
     }
@@ -138,6 +145,7 @@ async function main() {
     await server.close();
     await floor.close();
     fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(floorFolder, { recursive: true, force: true });
   }
 }
 

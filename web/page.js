@@ -1,4 +1,4 @@
-// zgjidhe in a web page. MIT licence, Copyright (c) 2026 the zgjidhe authors.
+/*! zgjidhe in a web page. MIT licence, Copyright (c) 2026 the zgjidhe authors. */
 //
 // zgjidhe.js is the console program itself, built to WebAssembly. It reads standard
 // input and writes standard output through three hooks that each run is given here
@@ -13,8 +13,8 @@
 //
 // A class keeps the page open for a whole lesson, so a reply must cost the same at
 // the two hundredth quiz as at the first: what is written is put into the log once a
-// frame, in pieces of a few lines each, and the log keeps a scrollback of the last
-// few quizzes, as a terminal does. A pasted block is fed to the program in slices,
+// frame, in pieces of a few lines each, and the log keeps a scrollback of the
+// current quiz and the whole quiz before it, as a terminal does. A pasted block is fed to the program in slices,
 // so that the page draws and answers between them.
 
 (function () {
@@ -34,21 +34,29 @@
   const helpKeys = byId('help-keys');
   const helpPad = byId('help-pad');
   const encoder = new TextEncoder();
+  // The version's mark, which the page, its style and this script each carry.
+  const release = "zgjidhe @PROJECT_VERSION@";
 
-  // The scrollback: at most so many lines and characters, dropped a piece at a time
-  // from the top. Two quizzes are some 150 lines, so the current quiz and the one
-  // before are always there to scroll back over.
+  // The scrollback: the current quiz and the whole quiz before it, however many
+  // lines their echoes take, dropped a piece at a time from the top. A quiz begins
+  // with the head of its first exercise.
+  const quizHead = /(?:^|\n)1\.Zgjidhe :\n/g;
+  const keptQuizzes = 2;
+  // Of a pasted block of more than a quarter of a megabyte with no two quizzes in
+  // it yet, its last so many lines.
   const keptLines = 200;
-  const keptChars = 64 * 1024;
-  // A piece of the log is closed after so many lines, at the end of a line, so that
-  // a new line lays out one small block rather than all the log.
+  const bigChars = 256 * 1024;
+  // Writes in one frame past which the page is taking a pasted block.
+  const bigFrame = 4096;
+  // A piece of the log is closed after so many lines, at the end of a line, or
+  // after so many characters of one long line, so that a new line lays out one
+  // small block rather than all the log.
   const pieceLines = 24;
+  const pieceChars = 2048;
   // The program's part of a task when input is waiting, in ms: then the page draws.
   // A read is given at most so many bytes, a few hundred replies.
   const slice = 12;
   const readBytes = 1024;
-  // Writes in one frame past which the page is taking a pasted megabyte.
-  const bigFrame = 4096;
   // Announcements kept in the live region; older ones have been spoken.
   const keptSaid = 8;
 
@@ -60,10 +68,10 @@
   // line is already echoed since the program last wrote; paused: whether its read
   // waits for the next task, held: for the frame that shows what it wrote.
   let run = null;
-  // The log's pieces, oldest first, with their lines and characters; the total.
+  // The log's pieces, oldest first, with their lines, characters and the quizzes
+  // begun in them; the quizzes begun in all.
   let pieces = [];
-  let lines = 0;
-  let chars = 0;
+  let heads = 0;
   // The frame (and the timer, for a tab that draws no frames) that will put the
   // queue into the log; when the program's slice of the task began.
   let flushing = null;
@@ -221,21 +229,9 @@
       }
     }
     runs.push(text, kind);
-    // A frame of thousands of writes or a quarter of a megabyte (a pasted block of
-    // that size): what would leave the scrollback at once is not put into it.
-    let from = 0;
-    if (items.length > 2 * bigFrame || size > 4 * keptChars) {
-      let count = 0;
-      for (from = runs.length - 2; from > 0; from -= 2) {
-        count += runs[from].split('\n').length - 1;
-        if (count >= keptLines)
-          break;
-      }
-      let cut = 0;
-      for (let n = count; n > keptLines; n--)
-        cut = runs[from].indexOf('\n', cut) + 1;
-      runs[from] = runs[from].slice(cut);
-    }
+    const { from, cut } = items.length > 2 * bigFrame || size > bigChars
+      ? keptFrom(runs, size) : { from: 0, cut: 0 };
+    runs[from] = runs[from].slice(cut);
     for (let at = from; at < runs.length; at += 2)
       put(runs[at], runs[at + 1]);
     trim();
@@ -253,6 +249,36 @@
     keepInView();
   }
 
+  // Where what a frame of a pasted block wrote begins to stay in the scrollback, as
+  // a run and an offset in it: nothing before the head of the quiz before the
+  // current one is put into the log, since it would leave it at once; nor, of more
+  // than bigChars with fewer quizzes in it, any but its last lines.
+  function keptFrom(runs, size) {
+    let found = 0;
+    for (let at = runs.length - 2; at >= 0; at -= 2) {
+      if (runs[at + 1] !== 'out')
+        continue;
+      const starts = [...runs[at].matchAll(quizHead)].map((m) => m.index + (m[0][0] === '\n' ? 1 : 0));
+      if (found + starts.length >= keptQuizzes)
+        return { from: at, cut: starts[starts.length - (keptQuizzes - found)] };
+      found += starts.length;
+    }
+    if (size <= bigChars)
+      return { from: 0, cut: 0 };
+    let count = 0;
+    for (let at = runs.length - 2; at >= 0; at -= 2) {
+      for (let end = runs[at].length; end > 0;) {
+        const next = runs[at].lastIndexOf('\n', end - 1);
+        if (next === -1)
+          break;
+        if (++count > keptLines)
+          return { from: at, cut: next + 1 };
+        end = next;
+      }
+    }
+    return { from: 0, cut: 0 };
+  }
+
   // The program's texts in English, marked so that a voice reads them as English.
   const english = /\[0=Yes\]\[1=No\]|Press any key to continue \. \. \. ?/g;
   function mark(node, text) {
@@ -268,24 +294,35 @@
     node.append(text.slice(from));
   }
 
-  // Text into the log, a piece closed after so many lines at the end of a line.
+  // Text into the log, a piece closed after so many lines at the end of a line, or
+  // within a line after so many characters.
   function put(text, kind) {
+    // The end of the line that from is in, found once for a long line.
+    let lineEnd = -1;
     for (let from = 0; from < text.length;) {
       let piece = pieces[pieces.length - 1];
-      if (!piece || (piece.lines >= pieceLines && piece.ended)) {
-        piece = { node: document.createElement('div'), lines: 0, chars: 0, ended: true };
+      if (!piece || piece.lines >= pieceLines || piece.chars >= pieceChars) {
+        piece = { node: document.createElement('div'), lines: 0, chars: 0, heads: 0, ended: true };
         piece.node.className = 'piece';
         transcript.append(piece.node);
         pieces.push(piece);
       }
+      const room = pieceChars - piece.chars;
+      const atLineStart = piece.ended;
       let to = from;
       let count = 0;
-      while (to < text.length && (count < pieceLines - piece.lines || !piece.ended)) {
-        const next = text.indexOf('\n', to);
-        to = next === -1 ? text.length : next + 1;
-        count += next === -1 ? 0 : 1;
-        piece.ended = next !== -1;
+      while (to < text.length && piece.lines + count < pieceLines) {
+        if (lineEnd <= to)
+          lineEnd = (text.indexOf('\n', to) + 1) || text.length;
+        if (lineEnd - from > room) {
+          if (to === from)
+            to = from + room;
+          break;
+        }
+        to = lineEnd;
+        count += text[to - 1] === '\n' ? 1 : 0;
       }
+      piece.ended = text[to - 1] === '\n';
       const part = text.slice(from, to);
       const node = document.createElement('span');
       node.className = kind;
@@ -296,18 +333,24 @@
       piece.node.append(node);
       piece.lines += count;
       piece.chars += part.length;
-      lines += count;
-      chars += part.length;
+      if (kind === 'out') {
+        let begun = (part.match(quizHead) ?? []).length;
+        if (!atLineStart && part.startsWith('1.Zgjidhe :\n'))
+          begun--;
+        piece.heads += begun;
+        heads += begun;
+      }
       from = to;
     }
   }
 
+  // The oldest piece goes while the pieces after it hold the current quiz's head
+  // and the head of the quiz before.
   function trim() {
     let gone = 0;
-    for (; gone < pieces.length - 1 && (lines > keptLines || chars > keptChars); gone++) {
+    for (; gone < pieces.length - 1 && heads - pieces[gone].heads >= keptQuizzes; gone++) {
       pieces[gone].node.remove();
-      lines -= pieces[gone].lines;
-      chars -= pieces[gone].chars;
+      heads -= pieces[gone].heads;
     }
     if (gone)
       pieces.splice(0, gone);
@@ -320,8 +363,7 @@
     transcript.textContent = '';
     said.textContent = '';
     pieces = [];
-    lines = 0;
-    chars = 0;
+    heads = 0;
   }
 
   // ---- The learner's side ----
@@ -360,6 +402,25 @@
     keepInView();
   }
 
+  // A block of lines, handed over whole and echoed as the same lines typed one by
+  // one would be: of empty lines in a row, the first alone, and none after an empty
+  // line already echoed.
+  const blankRun = /(?<=^|\n)[^\S\n]*\n(?:[^\S\n]*\n)+/g;
+  const blankStart = /^(?:[^\S\n]*\n)+/;
+  function handBlock(block) {
+    let echo = block;
+    if (/\n[^\S\n]*\n|^[^\S\n]*\n/.test(echo)) {
+      echo = echo.replace(blankRun, (blanks) => blanks.slice(0, blanks.indexOf('\n') + 1));
+      if (run.blank)
+        echo = echo.replace(blankStart, '');
+    }
+    run.blank = /(?:^|\n)[^\S\n]*\n$/.test(echo) || (run.blank && echo === '');
+    sliceStart = performance.now();
+    if (echo !== '')
+      queue(run, echo, 'echo');
+    send(run, encoder.encode(block));
+  }
+
   // Ctrl-D: in an empty field the end of input; otherwise the line as it stands,
   // without a line break, as a terminal hands it over.
   function endOfInput() {
@@ -388,8 +449,7 @@
     const cut = all.lastIndexOf('\n') + 1;
     const block = all.slice(0, cut);
     const last = all.slice(cut);
-    run.blank = false;
-    hand(block);
+    handBlock(block);
     field.value = last + tail;
     field.setSelectionRange(last.length, last.length);
     keepInView();
@@ -613,13 +673,35 @@
   // Installable and offline after one visit over http(s), once the first problem is
   // on screen, so as not to delay it. From file:// there is neither: a browser
   // refuses to read a manifest there, and to run a worker.
+  // The worker registered is the version the server's sw.js carries, read past
+  // the HTTP cache, under a name of its own (sw.js?v=1.0.1): a browser checks a
+  // worker it knows with If-Modified-Since, and a server that answers 304 on the
+  // date alone would never show a new version dated as the old or older. With
+  // no network, or the network gone before the worker was installed, it is tried
+  // again when the network comes back, and at the next visit.
+  async function register() {
+    if (!navigator.onLine)
+      return;
+    let wanted = release.slice('zgjidhe '.length);
+    try {
+      const response = await fetch('sw.js', { cache: 'no-store' });
+      const found = /const version = '([^']+)'/.exec(response.ok ? await response.text() : '');
+      if (found)
+        wanted = found[1];
+    } catch {}
+    await navigator.serviceWorker.register(`sw.js?v=${encodeURIComponent(wanted)}`,
+                                           { updateViaCache: 'none' });
+  }
   function installable() {
     const manifest = document.createElement('link');
     manifest.rel = 'manifest';
     manifest.href = 'manifest.webmanifest';
     document.head.append(manifest);
-    if ('serviceWorker' in navigator)
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+    if (!('serviceWorker' in navigator))
+      return;
+    const again = () => register().catch(() => {});
+    addEventListener('online', again);
+    again();
   }
   if (/^https?:$/.test(location.protocol))
     requestAnimationFrame(() => setTimeout(installable));

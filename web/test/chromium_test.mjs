@@ -96,10 +96,10 @@ export async function chromiumOnly(t) {
   // A whole quiz by taps on the keypad, right and wrong by turns (one reply mended
   // with ⌫), the problem and the field in sight at every problem, then 1 and the
   // wait ended by a tap on the transcript; or, given a number of problems, so many.
-  async function keypadQuiz(name, viewport, problems = 33) {
+  async function keypadQuiz(name, viewport, problems = 33, smallest = 48) {
     const { page } = await openTouch(viewport);
     let state = await firstProblem(page);
-    const keypad = await page.eval(() => {
+    const keypad = await page.eval((wanted) => {
       const keys = [...document.querySelectorAll('#keypad button')];
       return {
         shown: !document.getElementById('keypad').hidden,
@@ -109,8 +109,14 @@ export async function chromiumOnly(t) {
         inputMode: document.getElementById('reply').inputMode,
         small: keys.filter((key) => {
           const r = key.getBoundingClientRect();
-          return r.width < 48 || r.height < 48;
+          return r.width < wanted || r.height < wanted;
         }).map((key) => key.textContent),
+        // Every key, "Tastiera" and "Fillo përsëri" inside the window.
+        away: [...keys, document.getElementById('keys'), document.getElementById('again')]
+          .filter((key) => {
+            const r = key.getBoundingClientRect();
+            return r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight;
+          }).map((key) => key.textContent),
         // What a screen reader names each key, and what it shows.
         names: keys.map((key) => {
           const named = key.cloneNode(true);
@@ -119,12 +125,13 @@ export async function chromiumOnly(t) {
         }).join(' '),
         shows: keys.map((key) => key.innerText.replace(/\s+/g, ' ').trim()).join(' '),
       };
-    });
+    }, smallest);
     check(keypad.shown, `${name}: no keypad on a touch screen`);
     check(keypad.logFont >= keypad.keyFont, `${name}: problems in ${keypad.logFont} px, the keys' labels in ${keypad.keyFont} px`);
     check(keypad.help === 'pad', `${name}: the help with the keypad is for the ${keypad.help}`);
     check(keypad.inputMode === 'none', `${name}: the field's inputmode is "${keypad.inputMode}" with the keypad`);
-    check(keypad.small.length === 0, `${name}: keys under 48 px: ${keypad.small.join(' ')}`);
+    check(keypad.small.length === 0, `${name}: keys under ${smallest} px: ${keypad.small.join(' ')}`);
+    check(keypad.away.length === 0, `${name}: out of the window: ${keypad.away.join(' ')}`);
     check(keypad.names === '1 2 3 Fshi 4 5 6 Minus 7 8 9 Dërgo 0', `${name}: keys named ${keypad.names}`);
     check(keypad.shows === '1 2 3 ⌫ Fshi 4 5 6 − 7 8 9 ↵ Dërgo 0', `${name}: keys show ${keypad.shows}`);
 
@@ -166,6 +173,62 @@ export async function chromiumOnly(t) {
   // The other shapes, for as long as the log fills and scrolls.
   await keypadQuiz('phone-390', { width: 390, height: 844 }, 12);
   await keypadQuiz('phone-landscape', { width: 740, height: 360 }, 12);
+  // 200 % zoom of a 360 by 640 phone: 180 by 320 px; each key 40 px, 80 on the
+  // screen.
+  await keypadQuiz('phone-zoom-200', { width: 180, height: 320 }, 12, 40);
+
+  // ---- Pasted blank lines, and the network gone during the first visit ----
+
+  // 100,000 empty lines pasted at a problem are echoed once, as typed ones are:
+  // the problem stays in the log and in sight, and the reply after them is read.
+  {
+    const page = await open({ width: 1024, height: 768 });
+    await page.goto(server.url);
+    let state = await firstProblem(page);
+    const record = newRecord();
+    await page.eval(pasteInto, '\n'.repeat(100000));
+    state = await until(page, 'the echo of the empty lines', (s) => s.echo === '\n');
+    await sleep(300);
+    await inSight(page, 'after 100,000 empty lines pasted');
+    const answer = String(rightReply(state.out));
+    record.replies.push('\n'.repeat(100000) + answer);
+    record.lines += `\n${answer}\n`;
+    state = await t.reply(page, state, { replies: [], lines: '' }, answer, problemOrQuestion);
+    checkDialogue(state, record, 'open');
+    await page.raw.close();
+    console.log('100,000 empty lines pasted: echoed once, the problem in sight');
+  }
+
+  // The page loads, then the network drops before the service worker is fetched:
+  // when it comes back, the worker is installed, and the page then opens offline.
+  {
+    let down = true;
+    const own = await serve(pageFolder, { refuse: (name) => down && name === '/sw.js' });
+    const page = await open({ width: 1024, height: 768 }, false);
+    await page.goto(own.url);
+    await firstProblem(page);
+    await sleep(500);
+    check(!(await page.raw.evaluate(() => navigator.serviceWorker.getRegistration())),
+          'a worker was registered with the network down');
+    await page.raw.setOfflineMode(true);
+    down = false;
+    await sleep(100);
+    await page.raw.setOfflineMode(false);
+    const controlled = await page.raw.evaluate(async () => {
+      for (let waited = 0; waited < 15000 && !navigator.serviceWorker.controller; waited += 50)
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      return navigator.serviceWorker.controller !== null;
+    });
+    check(controlled, 'no worker 15 s after the network came back');
+    await page.raw.close();
+    await own.close();
+    const offline = await open({ width: 1024, height: 768 });
+    await offline.raw.setOfflineMode(true);
+    await offline.goto(own.url);
+    await firstProblem(offline);
+    await offline.raw.close();
+    console.log('the network back after the first visit: the worker installed, the page offline');
+  }
 
   // ---- Touch: the system keyboard, text alone and IME compositions ----
 
@@ -467,27 +530,14 @@ async function bigBlocks(t) {
   check(times[1] < 8 * times[0], `four times the block took ${(times[1] / times[0]).toFixed(1)} times as long`);
 }
 
-// ---- Updates on a plain static server ----
+// ---- Updates on plain static servers ----
 
-// As a school does it: the folder unpacked from a .zip, so its files carry the
-// .zip's old dates, served by python3's http.server (Last-Modified, no
-// Cache-Control, so the browser may take its copies for fresh for weeks), a visit
-// and another, each in a new tab; then the next version put in place, dated too.
-// The visit after that shows the old version still, whole, and fetches the new one
-// into its own cache, file for file as on the server; the visit after shows the new
-// one, whole. The next version is this one with its version raised and a mark in
-// the page and in its script.
-async function updates(t) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-update-'));
-  const folder = path.join(root, 'zgjidhe-web');
-  const version = /zgjidhe-(\d+\.\d+\.\d+)/.exec(fs.readFileSync(path.join(t.pageFolder, 'sw.js'), 'utf8'))[1];
-  const next = version.replace(/\d+$/, (n) => String(Number(n) + 1));
-  const files = (dir) => fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
-    entry.isDirectory() ? files(path.join(dir, entry.name)) : [path.join(dir, entry.name)]);
-  const date = (when) => files(folder).forEach((file) => fs.utimesSync(file, when, when));
-  fs.cpSync(t.pageFolder, folder, { recursive: true });
-  date(new Date('2026-03-02T08:00:00Z'));
-
+// A plain static server on a free port of 127.0.0.1, as a school would run it:
+// python3's http.server (Last-Modified, 304 to If-Modified-Since on the date
+// alone, no Cache-Control, so the browser may take its copies for fresh for weeks)
+// or busybox httpd (the same, with an ETag made of the date and the size). It
+// resolves to { url, asks, close }; asks tells how many times a path was requested.
+async function plainServer(kind, folder) {
   const port = await new Promise((resolve, reject) => {
     const probe = net.createServer();
     probe.on('error', reject);
@@ -496,75 +546,146 @@ async function updates(t) {
       probe.close(() => resolve(free));
     });
   });
-  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder,
-                                String(port)], { stdio: 'ignore' });
+  const command = kind === 'python'
+    ? ['python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, String(port)]]
+    : ['busybox', ['httpd', '-f', '-vv', '-p', `127.0.0.1:${port}`, '-h', folder]];
+  const server = spawn(...command, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  server.stderr.on('data', (data) => {
+    log += data;
+  });
   const url = `http://127.0.0.1:${port}/`;
+  for (let waited = 0; ; waited += 100) {
+    const up = await new Promise((resolve) => http.get(url, (response) => {
+      response.resume();
+      resolve(true);
+    }).on('error', () => resolve(false)));
+    if (up)
+      break;
+    check(waited < 15000 && server.exitCode === null, `${command[0]} ${command[1][0]} did not answer`);
+    await sleep(100);
+  }
+  return { url, asks: (name) => log.split(name).length - 1, close: () => server.kill() };
+}
+
+// As a school does it, on each server: the folder unpacked from a .zip, its files
+// dated alike, a visit and another, each in a new tab. Then the next version put
+// in place with the same dates (a repack with a fixed SOURCE_DATE_EPOCH); then the
+// old one put back, dated older (a roll-back); then the next again, copied a few
+// files at a time, with a visit after index.html, sw.js and page.css, before the
+// script. At each change the visit after it shows the version before, whole, and
+// the visit after that the new one, whole; the visit during the copy shows the old
+// version, and the worker it fetches fails its install, leaving the old cache
+// alone. No visit shows a page, style and script of two versions. The next version
+// is this one with its version raised.
+async function updates(t) {
+  const version = /const version = '([^']+)'/.exec(fs.readFileSync(path.join(t.pageFolder, 'sw.js'), 'utf8'))[1];
+  const next = version.replace(/\d+$/, (n) => String(Number(n) + 1));
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-update-'));
+  const files = (dir) => fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? files(path.join(dir, entry.name)).map((f) => `${entry.name}/${f}`) : [entry.name]);
+  // Each version's folder, its script marked so that the test sees which ran.
+  const made = {};
+  for (const [name, raise] of [[version, false], [next, true]]) {
+    const folder = path.join(root, name);
+    fs.cpSync(t.pageFolder, folder, { recursive: true });
+    for (const file of ['index.html', 'page.css', 'zgjidhe.js', 'sw.js']) {
+      const text = fs.readFileSync(path.join(folder, file), 'utf8');
+      fs.writeFileSync(path.join(folder, file), raise ? text.replaceAll(version, next) : text);
+    }
+    fs.appendFileSync(path.join(folder, 'zgjidhe.js'), `\ndocument.documentElement.dataset.script = '${name}';\n`);
+    made[name] = folder;
+  }
+  const order = files(made[version]).sort();
   try {
-    for (let waited = 0; ; waited += 100) {
-      const up = await new Promise((resolve) => http.get(url, (response) => {
-        response.resume();
-        resolve(true);
-      }).on('error', () => resolve(false)));
-      if (up)
-        break;
-      check(waited < 15000 && server.exitCode === null, 'python3 -m http.server did not answer');
-      await sleep(100);
-    }
-
-    // Which version the page and its script are, and what the worker holds.
-    const visit = async (what, until) => {
-      const page = await t.open({ width: 1024, height: 768 });
-      await page.goto(url);
-      await t.firstProblem(page);
-      const seen = await page.raw.evaluate(async (wanted) => {
-        const look = async () => {
-          const names = await caches.keys();
-          const cache = names.length === 1 ? await caches.open(names[0]) : null;
-          const held = {};
-          for (const request of cache ? await cache.keys() : [])
-            held[new URL(request.url).pathname.slice(1)] = await (await cache.match(request)).text();
-          return { names, held };
-        };
-        await navigator.serviceWorker.ready;
-        let cached = await look();
-        while (!(cached.names.length === 1 && cached.names[0] === wanted && Object.keys(cached.held).length > 8)) {
-          await new Promise((resolve) => setTimeout(resolve, 50));
-          cached = await look();
-        }
-        const mark = document.documentElement.dataset;
-        return { page: mark.made ?? 'this', script: mark.script ?? 'this', ...cached };
-      }, until);
-      await page.raw.close();
-      check(seen.page === seen.script, `${what}: the page is "${seen.page}", its script "${seen.script}"`);
-      return seen;
-    };
-
-    let seen = await visit('the first visit', `zgjidhe-${version}`);
-    check(seen.page === 'this', `the first visit shows "${seen.page}"`);
-    seen = await visit('the second visit', `zgjidhe-${version}`);
-    check(seen.page === 'this', `the second visit shows "${seen.page}"`);
-
-    const edit = (name, change) => fs.writeFileSync(path.join(folder, name),
-                                                    change(fs.readFileSync(path.join(folder, name), 'utf8')));
-    edit('index.html', (text) => text.replaceAll(`?v=${version}`, `?v=${next}`)
-      .replace('<html lang="sq">', '<html lang="sq" data-made="next">'));
-    edit('zgjidhe.js', (text) => `${text}\ndocument.documentElement.dataset.script = 'next';\n`);
-    edit('page.css', (text) => `${text}/* ${next} */\n`);
-    edit('sw.js', (text) => text.replaceAll(`zgjidhe-${version}`, `zgjidhe-${next}`));
-    date(new Date('2026-06-01T08:00:00Z'));
-
-    seen = await visit('the visit after the update', `zgjidhe-${next}`);
-    check(seen.page === 'this', `the visit after the update shows "${seen.page}", not the version it opened with`);
-    for (const [name, text] of Object.entries(seen.held)) {
-      const file = path.join(folder, name === '' ? 'index.html' : name);
-      if (/\.(html|css|js|txt|webmanifest)$/.test(file))
-        check(fs.readFileSync(file, 'utf8') === text, `the new cache holds an old ${name || './'}`);
-    }
-    seen = await visit('the visit after that', `zgjidhe-${next}`);
-    check(seen.page === 'next', `the visit after that shows "${seen.page}"`);
-    console.log(`updates on python's server, files dated: ${version} twice, ${version} while ${next} is fetched, then ${next}`);
+    for (const kind of ['python', 'busybox'])
+      await updatesOn(t, kind, path.join(root, kind), made, order, version, next);
   } finally {
-    server.kill();
     fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
+async function updatesOn(t, kind, folder, made, order, version, next) {
+  const copy = (name, names, when) => {
+    for (const file of names) {
+      fs.mkdirSync(path.dirname(path.join(folder, file)), { recursive: true });
+      fs.copyFileSync(path.join(made[name], file), path.join(folder, file));
+      fs.utimesSync(path.join(folder, file), when, when);
+    }
+  };
+  const dated = new Date('2026-03-02T08:00:00Z');
+  const older = new Date('2025-09-01T08:00:00Z');
+  copy(version, order, dated);
+  const server = await plainServer(kind, folder);
+  try {
+    // Which version the page, its style and its script are; once the worker is
+    // done, the caches and what the one cache holds.
+    const visit = async (what, shows, cached, installFails) => {
+      const tried = '/zgjidhe.js';
+      const before = server.asks(tried);
+      const page = await t.open({ width: 1024, height: 768 });
+      await page.goto(server.url);
+      await t.firstProblem(page);
+      const deadline = Date.now() + 15000;
+      for (;;) {
+        if (installFails) {
+          while (server.asks(tried) === before) {
+            check(Date.now() < deadline, `${kind}, ${what}: the worker of ${installFails} was not tried`);
+            await sleep(50);
+          }
+        }
+        const seen = await page.raw.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          const names = await caches.keys();
+          const held = {};
+          const cache = names.length === 1 ? await caches.open(names[0]) : null;
+          for (const request of cache ? await cache.keys() : [])
+            held[new URL(request.url).pathname.slice(1) || 'index.html'] = await (await cache.match(request)).text();
+          const root = document.documentElement;
+          return {
+            page: root.dataset.version.replace('zgjidhe ', ''),
+            style: getComputedStyle(root).getPropertyValue('--version').trim().replace(/"/g, '').replace('zgjidhe ', ''),
+            script: root.dataset.script,
+            busy: !registration || registration.installing !== null || registration.waiting !== null,
+            names, held,
+          };
+        });
+        if (!seen.busy && seen.names.length === 1 && seen.names[0] === `zgjidhe-${cached}` &&
+            Object.keys(seen.held).length >= 8) {
+          await page.raw.close();
+          check(seen.page === seen.style && seen.page === seen.script,
+                `${kind}, ${what}: the page is ${seen.page}, its style ${seen.style}, its script ${seen.script}`);
+          check(seen.page === shows, `${kind}, ${what}: the page is ${seen.page}, not ${shows}`);
+          for (const [name, text] of Object.entries(seen.held)) {
+            if (/\.(html|css|js|txt|webmanifest)$/.test(name))
+              check(fs.readFileSync(path.join(made[cached], name), 'utf8') === text,
+                    `${kind}, ${what}: the cache of ${cached} holds another ${name}`);
+          }
+          return;
+        }
+        check(Date.now() < deadline, `${kind}, ${what}: after 15 s the caches are ` +
+              `${seen.names.join(', ')}${seen.busy ? ', a worker still installing' : ''}`);
+        await sleep(50);
+      }
+    };
+    await visit('the first visit', version, version);
+    await visit('the second visit', version, version);
+    copy(next, order, dated);
+    await visit('the visit after the next version, dated the same', version, next);
+    await visit('the visit after that', next, next);
+    copy(version, order, older);
+    await visit('the visit after the roll-back, dated older', next, version);
+    await visit('the visit after that', version, version);
+    const first = ['index.html', 'sw.js', 'page.css'];
+    copy(next, first, dated);
+    await visit('the visit during the copy', version, version, next);
+    copy(next, order.filter((file) => !first.includes(file)), dated);
+    await visit('the visit after the copy', version, next);
+    await visit('the visit after that', next, next);
+    console.log(`updates on ${kind === 'python' ? "python's http.server" : 'busybox httpd'}: ` +
+                `${next} dated as ${version}, ${version} back dated older, ${next} copied in two parts: ` +
+                'each by the second visit, never two versions at once');
+  } finally {
+    server.close();
   }
 }

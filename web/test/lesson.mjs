@@ -96,12 +96,12 @@ export function blockState() {
 // The replies of whole quizzes, as lines: 0 to every problem and 0 to go on.
 export const quizLines = (quizzes) => Array(quizzes * 33).fill('0');
 
-// The mean of the middle half: steadier than the median where the clock ticks by
-// the millisecond (WebKit's), and deaf to a collection of garbage.
-export const middleMean = (values) => {
+// The mean of the lowest quarter: what a reply costs when nothing else runs beside
+// it, steady on a machine busy with other work, which can only add to a cost.
+export const lowMean = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.slice(Math.floor(sorted.length / 4), Math.ceil((3 * sorted.length) / 4));
-  return middle.reduce((sum, value) => sum + value, 0) / middle.length;
+  const low = sorted.slice(0, Math.max(1, Math.floor(sorted.length / 4)));
+  return low.reduce((sum, value) => sum + value, 0) / low.length;
 };
 
 export const median = (values) => {

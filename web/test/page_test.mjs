@@ -33,7 +33,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { expectedOutput, rightReply, Failure } from './dialogue.mjs';
-import { blockState, middleMean, pasteInto, quizLines, replyCost, watchQuizzes } from './lesson.mjs';
+import { blockState, lowMean, pasteInto, quizLines, replyCost, watchQuizzes } from './lesson.mjs';
 import { serve } from './serve.mjs';
 
 const [pageFolder, outputFolder] = process.argv.slice(2, 4).map((arg) => path.resolve(arg));
@@ -255,6 +255,10 @@ async function secondQuiz(page, state, record) {
                         n === 31 ? questionAtEnd : problemAtEnd);
   check(state.out.endsWith('\nE sakte :\n28\nA doni me vazhdu? [0=Yes][1=No]\n'),
         'the score is not 28');
+  // The scrollback holds the current quiz and the whole quiz before it.
+  const kept = await page.eval(() => document.getElementById('transcript').textContent);
+  check(kept.startsWith('1.Zgjidhe :\n') && kept.match(/(?:^|\n)1\.Zgjidhe :\n/g).length === 2,
+        `at the second quiz's question the log has lost the first quiz's beginning:\n${JSON.stringify(kept.slice(0, 80))}`);
   return state;
 }
 
@@ -318,9 +322,10 @@ async function againMidQuiz(page) {
 }
 
 // A class keeps the page open for a lesson. The main thread's work for a reply at
-// quiz 40 is within twice that at quiz 1 (the mean of the middle half of 16 replies
-// each, measured in the page; it grew tenfold when every write laid out the whole
-// log). Quizzes of
+// quiz 40 is within three times that at quiz 1, and a millisecond for a clock that
+// ticks by the millisecond (WebKit's): the mean of the lowest quarter of 16 replies
+// each, measured in the page, which other work on a busy machine does not raise
+// much (it grew tenfold when every write laid out the whole log). Quizzes of
 // replies pasted at once are answered in a time that grows with the block, not its
 // square (30 quizzes against 3; it was some 30 s against 0.4 s). Then the whole
 // output, 40 quizzes of it, is the dialogue byte for byte.
@@ -357,12 +362,20 @@ async function lesson(page, url) {
   const thirty = await paste(quizLines(30), 33);
   await paste(quizLines(6), 39);
   const fortieth = await replies(16);
-  const ratio = middleMean(fortieth) / middleMean(first);
-  console.log(`a reply: ${middleMean(first).toFixed(2)} ms at quiz 1, ${middleMean(fortieth).toFixed(2)} ms at quiz 40; ` +
+  const [early, late] = [lowMean(first), lowMean(fortieth)];
+  console.log(`a reply: ${early.toFixed(2)} ms at quiz 1, ${late.toFixed(2)} ms at quiz 40; ` +
               `pasted: 3 quizzes in ${three.toFixed(0)} ms, 30 in ${thirty.toFixed(0)} ms`);
-  check(ratio < 2, `a reply at quiz 40 costs ${ratio.toFixed(2)} times one at quiz 1`);
+  check(late < 3 * early + 1, `a reply at quiz 40 costs ${late.toFixed(2)} ms, one at quiz 1 ${early.toFixed(2)} ms`);
   check(thirty < 25 * Math.max(three, 40), `30 quizzes pasted took ${thirty.toFixed(0)} ms, 3 took ${three.toFixed(0)} ms`);
-  state = await page.eval(pageState);
+  // At the question of quiz 40, the log still holds quiz 39 from its beginning.
+  const rest = Array(16).fill('0');
+  await page.eval(pasteInto, rest.join('\n') + '\n');
+  record.replies.push(...rest);
+  record.lines += rest.map((text) => text + '\n').join('');
+  state = await until(page, 'the question of quiz 40', (s) => questionAtEnd.test(s.out));
+  const kept = await page.eval(() => document.getElementById('transcript').textContent);
+  check(kept.match(/(?:^|\n)1\.Zgjidhe :\n/g)?.length === 2,
+        `at the question of quiz 40 the log does not hold quiz 39 from its beginning:\n${JSON.stringify(kept.slice(0, 80))}`);
   check(state.kept < state.nodes, 'the log keeps every quiz of the lesson');
   checkDialogue(state, record, 'open');
 }
@@ -592,9 +605,12 @@ async function main() {
       await withPuppeteer(async (browser) => {
         const problems = [];
         const requests = [];
-        const open = async (viewport) => {
+        // A page whose errors fail the test, or not watched (the network dropped on
+        // purpose).
+        const open = async (viewport, watched = true) => {
           const raw = await browser.newPage();
-          watch(raw, problems, requests);
+          if (watched)
+            watch(raw, problems, requests);
           if (viewport)
             await raw.setViewport(viewport);
           return puppeteerPage(raw);

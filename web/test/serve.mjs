@@ -21,12 +21,17 @@ const types = {
 };
 
 // Resolves to { url, requests, close } once it listens on a free port; requests
-// lists the paths asked for, in order.
-export function serve(folder, { policy = strictPolicy } = {}) {
+// lists the paths asked for, in order. A path for which refuse says true gets no
+// answer, as when the network drops.
+export function serve(folder, { policy = strictPolicy, refuse = () => false } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     requests.push(name);
+    if (refuse(name)) {
+      request.socket.destroy();
+      return;
+    }
     const file = path.join(folder, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {

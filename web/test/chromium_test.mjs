@@ -14,7 +14,7 @@ import { createRequire } from 'node:module';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { rightReply, Failure } from './dialogue.mjs';
+import { literal, rightReply, texts, Failure } from './dialogue.mjs';
 import { blockState, pasteInto, quizLines, watchFrames } from './lesson.mjs';
 import { serve } from './serve.mjs';
 
@@ -478,7 +478,7 @@ export async function chromiumOnly(t) {
     await page.type(four.map((text) => text + '\n').join(''));
     record.replies.push(...four);
     record.lines += four.map((text) => text + '\n').join('');
-    state = await until(page, 'exercise 2', (s) => /\n2\.Zgjidhe :\n.*\n$/.test(s.out));
+    state = await until(page, 'exercise 2', (s) => new RegExp(literal('\n2' + texts.PRODUCT_LEAD) + '.*\\n$').test(s.out));
     for (let n = 4; n < 32; n++)
       state = await t.reply(page, state, record, String(rightReply(state.out)),
                             n === 31 ? questionAtEnd : problemOrQuestion);

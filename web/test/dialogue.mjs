@@ -32,7 +32,7 @@ const farewell = texts.FAREWELL;
 const wait = texts.KEY_PROMPT;
 
 // A pattern that matches text alone.
-const literal = (text) => text.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&');
+export const literal = (text) => text.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&');
 const number = '(-?\\d+)';
 
 // The problems as the output ends with them: the multiplication, addition and

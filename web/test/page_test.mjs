@@ -32,7 +32,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { expectedOutput, rightReply, Failure } from './dialogue.mjs';
+import { expectedOutput, literal, rightReply, texts, Failure } from './dialogue.mjs';
 import { blockState, lowMean, pasteInto, quizLines, replyCost, watchQuizzes } from './lesson.mjs';
 import { serve } from './serve.mjs';
 
@@ -126,8 +126,15 @@ function pageState() {
 }
 
 const problemAtEnd = /(?:^|\n)(?:-?\d+ [*+-] -?\d+ = |x-\(-?\d+\) = -?\d+)\n$/;
-const questionAtEnd = /\nA doni me vazhdu\? \[0=Yes\]\[1=No\]\n$/;
-const waitAtEnd = /\nFaliminderit!\nPress any key to continue \. \. \. $/;
+const questionAtEnd = new RegExp(literal('\n' + texts.QUESTION) + '$');
+const waitAtEnd = new RegExp(literal('\n' + texts.FAREWELL + texts.KEY_PROMPT) + '$');
+// The score and the question after it, for a score given.
+const scoreAtEnd = (score) => '\n' + texts.SCORE_LEAD + score + texts.SCORE_END + texts.QUESTION;
+// Exercise n's heading and its multiplication at the end of the output, after what
+// is given: '^' (the start of the output) or '\n'.
+const productAtEnd = (n, after) => new RegExp((after === '^' ? '^' : '\n') +
+  literal(n + texts.PRODUCT_LEAD) + '-?\\d+' + literal(texts.PRODUCT_SIGN) + '-?\\d+' +
+  literal(texts.PRODUCT_END) + '$');
 
 // Waits until what the page shows meets a condition; gives it then.
 async function until(page, what, condition, timeout = 5000) {
@@ -177,7 +184,7 @@ function checkDialogue(state, record, end) {
 // field focused and described by the problem, and nothing more.
 async function firstProblem(page) {
   const state = await until(page, 'the first problem',
-    (s) => /^1\.Zgjidhe :\n-?\d+ \* -?\d+ = \n$/.test(s.out));
+    (s) => productAtEnd(1, '^').test(s.out));
   check(state.focused === 'reply', `the field does not have the focus (${state.focused})`);
   check(state.problem === state.out.split('\n')[1].trim(),
         `the field is described by "${state.problem}"`);
@@ -212,10 +219,10 @@ async function quizByTurns(page, state, record) {
     }
     state = await reply(page, state, record, text, n === 31 ? questionAtEnd : problemAtEnd);
     if (n % 4 === 3 && n !== 31)
-      check(state.out.endsWith(`\n${(n + 1) / 4 + 1}.Zgjidhe :\n` + state.out.split('\n').at(-2) + '\n'),
+      check(state.out.endsWith(`\n${(n + 1) / 4 + 1}${texts.PRODUCT_LEAD}` + state.out.split('\n').at(-2) + '\n'),
             'the next exercise is not numbered on');
   }
-  check(state.out.endsWith('\nE sakte :\n16\nA doni me vazhdu? [0=Yes][1=No]\n'),
+  check(state.out.endsWith(scoreAtEnd(16)),
         'the score is not 16');
   return state;
 }
@@ -228,7 +235,7 @@ async function quizByTurns(page, state, record) {
 // The score is 28.
 async function secondQuiz(page, state, record) {
   state = await reply(page, state, record, '0');
-  check(state.out.endsWith('\n1.Zgjidhe :\n' + state.out.split('\n').at(-2) + '\n'),
+  check(state.out.endsWith('\n1' + texts.PRODUCT_LEAD + state.out.split('\n').at(-2) + '\n'),
         'the new quiz does not begin with exercise 1');
 
   const block = [String(rightReply(state.out)), '99', '99', '99'];
@@ -236,7 +243,7 @@ async function secondQuiz(page, state, record) {
   record.replies.push(...block);
   record.lines += block.map((text) => text + '\n').join('');
   state = await until(page, 'exercise 2 after the pasted block',
-    (s) => /\n2\.Zgjidhe :\n-?\d+ \* -?\d+ = \n$/.test(s.out));
+    (s) => productAtEnd(2, '\n').test(s.out));
 
   const ahead = [String(rightReply(state.out)), '99'];
   await page.type(ahead.map((text) => text + '\n').join(''));
@@ -253,11 +260,12 @@ async function secondQuiz(page, state, record) {
   for (let n = 7; n < 32; n++)
     state = await reply(page, state, record, String(rightReply(state.out)),
                         n === 31 ? questionAtEnd : problemAtEnd);
-  check(state.out.endsWith('\nE sakte :\n28\nA doni me vazhdu? [0=Yes][1=No]\n'),
+  check(state.out.endsWith(scoreAtEnd(28)),
         'the score is not 28');
   // The scrollback holds the current quiz and the whole quiz before it.
   const kept = await page.eval(() => document.getElementById('transcript').textContent);
-  check(kept.startsWith('1.Zgjidhe :\n') && kept.match(/(?:^|\n)1\.Zgjidhe :\n/g).length === 2,
+  check(kept.startsWith('1' + texts.PRODUCT_LEAD) &&
+          kept.match(new RegExp('(?:^|\n)' + literal('1' + texts.PRODUCT_LEAD), 'g')).length === 2,
         `at the second quiz's question the log has lost the first quiz's beginning:\n${JSON.stringify(kept.slice(0, 80))}`);
   return state;
 }
@@ -280,7 +288,7 @@ async function farewellAndKey(page, state, record) {
   await page.press('k');
   state = await until(page, 'the end of the run', (s) => s.status !== '');
   check(state.status === 'Programi mbaroi.', `the page says "${state.status}" at the end`);
-  check(state.all.endsWith('Press any key to continue . . . \n'), 'the key was echoed');
+  check(state.all.endsWith(texts.KEY_PROMPT + texts.KEY_END), 'the key was echoed');
   checkDialogue(state, record, 'key');
   check(!state.fieldShown && !state.goShown, 'the field or the wait is still there after the end');
   check(!state.keypadShown && !state.keysShown, 'the keypad or its toggle is still there after the end');
@@ -374,7 +382,7 @@ async function lesson(page, url) {
   record.lines += rest.map((text) => text + '\n').join('');
   state = await until(page, 'the question of quiz 40', (s) => questionAtEnd.test(s.out));
   const kept = await page.eval(() => document.getElementById('transcript').textContent);
-  check(kept.match(/(?:^|\n)1\.Zgjidhe :\n/g)?.length === 2,
+  check(kept.match(new RegExp('(?:^|\n)' + literal('1' + texts.PRODUCT_LEAD), 'g'))?.length === 2,
         `at the question of quiz 40 the log does not hold quiz 39 from its beginning:\n${JSON.stringify(kept.slice(0, 80))}`);
   check(state.kept < state.nodes, 'the log keeps every quiz of the lesson');
   checkDialogue(state, record, 'open');

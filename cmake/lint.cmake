@@ -7,8 +7,9 @@
 #   compiles for this machine, one file a step so that the build runs them side by
 #   side and runs again only what changed;
 # - lint-cppcheck: cppcheck on the same files;
-# - lint-shell: shellcheck on every script of .ci/, scripts/ and bench/, the test
-#   that types into the Windows console and the one that starts the desktop entry.
+# - lint-shell: shellcheck on every script of .ci/, scripts/ and bench/, the tests
+#   that type into the Windows console and run its lab's cases, and the one that
+#   starts the desktop entry.
 #
 # A lint tool that is missing fails its target and says what to install.
 
@@ -18,7 +19,7 @@ file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/bench/*.c)
 file(GLOB lint_scripts CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/scripts/* ${PROJECT_SOURCE_DIR}/bench/run
-  ${PROJECT_SOURCE_DIR}/tests/windows/console_quiz
+  ${PROJECT_SOURCE_DIR}/tests/windows/console_quiz ${PROJECT_SOURCE_DIR}/tests/windows/lab
   ${PROJECT_SOURCE_DIR}/tests/linux/desktop-launch ${PROJECT_SOURCE_DIR}/tests/support/dialogue.sh)
 
 # The command for a target whose tool is missing: it says so and fails.

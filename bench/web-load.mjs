@@ -2,8 +2,8 @@
 // slow machine: Debian's chromium through puppeteer-core (web/'s npm packages), the
 // network and CPU throttled by the DevTools protocol, the HTTP cache off, from a
 // server on 127.0.0.1 that does not compress (web/test/serve.mjs). Each load is a
-// fresh tab; the time is from the start of the navigation to the first animation
-// frame after the first problem is in the transcript, when it is painted.
+// fresh tab; the time is from the start of the navigation to the paint that shows
+// the first problem (Element Timing).
 //
 //   node bench/web-load.mjs [PAGE_FOLDER] [RUNS]   # build/web/web/page, 7 runs
 //
@@ -37,23 +37,37 @@ const scenarios = [
 ];
 
 // Put into the page before any of its scripts: the moment the first problem is
-// painted, and what had been loaded by then.
+// painted, and what had been loaded by then. Each element put into the page is
+// marked for the browser's Element Timing, which gives the time its text was
+// painted: the floor's problem is in the page's HTML, the page's is put in by its
+// script, and both are timed the same way, at the paint that shows it.
 function watchFirstProblem() {
-  new MutationObserver((changes, observer) => {
-    if (document.body && / \* -?\d+ = /.test(document.body.textContent)) {
-      observer.disconnect();
-      requestAnimationFrame((frame) => {
-        window.firstProblem = {
-          at: frame,
-          // Those loaded by then: a resource's entry comes when it has loaded.
-          loaded: [performance.getEntriesByType('navigation')[0],
-                   ...performance.getEntriesByType('resource')]
-            .map((entry) => ({ name: entry.name, bytes: entry.encodedBodySize,
-                               transfer: entry.transferSize })),
-        };
-      });
+  const problem = / \* -?\d+ = /;
+  new PerformanceObserver((list, observer) => {
+    const entry = list.getEntries().find((each) => each.element && problem.test(each.element.textContent));
+    if (!entry)
+      return;
+    observer.disconnect();
+    window.firstProblem = {
+      at: entry.renderTime || entry.loadTime,
+      // Those loaded by then: a resource's entry comes when it has loaded.
+      loaded: [performance.getEntriesByType('navigation')[0],
+               ...performance.getEntriesByType('resource')]
+        .filter((each) => each.responseEnd <= entry.renderTime)
+        .map((each) => ({ name: each.name, bytes: each.encodedBodySize,
+                          transfer: each.transferSize })),
+    };
+  }).observe({ type: 'element', buffered: true });
+  const mark = (node) => {
+    if (node.nodeType === Node.ELEMENT_NODE) {
+      node.setAttribute('elementtiming', 'zgjidhe');
+      node.querySelectorAll('*').forEach((each) => each.setAttribute('elementtiming', 'zgjidhe'));
     }
-  }).observe(document, { childList: true, subtree: true, characterData: true });
+  };
+  new MutationObserver((changes) => {
+    for (const change of changes)
+      change.addedNodes.forEach(mark);
+  }).observe(document, { childList: true, subtree: true });
 }
 
 async function load(context, url, scenario) {

@@ -9,7 +9,10 @@
 // program, several lines pasted at once, and Ctrl-D in an empty field as the end of
 // input. Editing the line is the field's own, so IMEs, dictation and text-only
 // keyboards work as they do in any field. A keypad on the page serves touch screens.
-// It is put at the end of zgjidhe.js, so that the page has one script to fetch.
+// The build puts the program's WebAssembly into index.html, packed and as base64,
+// in a data block the page reads ("program"): it comes with the page, which a
+// slow line would otherwise leave idle while the page waits for this script, and
+// the folder also works opened from a disk, where nothing may be fetched.
 //
 // A class keeps the page open for a whole lesson, so a reply must cost the same at
 // the two hundredth quiz as at the first: what is written is put into the log once a
@@ -605,9 +608,112 @@
       cursor.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   }
 
+  // ---- The program ----
+
+  // The program's WebAssembly is packed by the build (web/bundle.mjs), to two
+  // thirds of its size, in a form that unpacks in a few lines and at once: a byte
+  // under 128 is followed by that many bytes and one more, as they are; any other,
+  // with the byte after it, repeats 3 to 10 bytes (bits 4 to 6, and 3) from 1 to
+  // 4096 bytes back (the low 4 bits, the next byte, and 1).
+  function unpack(data) {
+    // Two bytes give at most ten.
+    const out = new Uint8Array(5 * data.length);
+    let size = 0;
+    for (let at = 0; at < data.length;) {
+      const token = data.charCodeAt(at++);
+      if (token < 128) {
+        for (const end = at + token + 1; at < end;)
+          out[size++] = data.charCodeAt(at++);
+      } else {
+        const back = (((token & 15) << 8) | data.charCodeAt(at++)) + 1;
+        for (let count = ((token >> 4) & 7) + 3; count > 0; count--, size++)
+          out[size] = out[size - back];
+      }
+    }
+    return out.subarray(0, size);
+  }
+
+  // Compiled once, at the first run; each run is a fresh instance, so that nothing
+  // of a run carries over. Compiled and instantiated at once, so that the first
+  // problem is in the page's first frame; but a browser may refuse that on the
+  // main thread for a module of more than 4 KiB (Chromium did, to version 11x), and
+  // then it is done in the background.
+  let compiled = null;
+  function instantiate(imports) {
+    if (!compiled) {
+      const bytes = unpack(atob(byId('program').textContent));
+      try {
+        compiled = new WebAssembly.Module(bytes);
+      } catch {
+        compiled = WebAssembly.compile(bytes);
+      }
+    }
+    if (!(compiled instanceof WebAssembly.Module))
+      return compiled.then((module) => WebAssembly.instantiate(module, imports));
+    try {
+      return new WebAssembly.Instance(compiled, imports);
+    } catch {
+      return WebAssembly.instantiate(compiled, imports);
+    }
+  }
+
+  // Runs the program's main with the three hooks, and resolves to its exit status.
+  // A hook that returns a promise suspends the program: its calls are unwound into
+  // the memory that suspension() gives, main returns, and once the promise settles
+  // they are wound back from there, and the hook's call returns what it resolved to.
+  async function runProgram(hooks) {
+    let program = null;
+    let suspension = 0;
+    let waiting = null;
+    let resumed = false;
+    let result = 0;
+    const memory = () => program.memory.buffer;
+    function suspend(promise) {
+      if (resumed) {
+        resumed = false;
+        program.asyncify_stop_rewind();
+        return result;
+      }
+      new Int32Array(memory(), suspension, 2).set([suspension + 8, suspension + 4096]);
+      waiting = promise();
+      program.asyncify_start_unwind(suspension);
+      return 0;
+    }
+    const imports = {
+      page: {
+        takeInput: (at, size) => suspend(() => hooks.takeInput(size).then((chunk) => {
+          new Uint8Array(memory(), at, chunk.length).set(chunk);
+          return chunk.length;
+        })),
+        showOutput: (at, size) => hooks.showOutput(new Uint8Array(memory(), at, size)),
+        awaitKey: () => suspend(() => hooks.awaitKey().then(() => 0)),
+      },
+      // The C library's clock, for the seed of each quiz: now, in nanoseconds.
+      wasi_snapshot_preview1: {
+        clock_time_get: (clock, precision, at) => {
+          new DataView(memory()).setBigUint64(at, BigInt(Date.now()) * 1000000n, true);
+          return 0;
+        },
+      },
+    };
+    program = (await instantiate(imports)).exports;
+    program._initialize();
+    suspension = program.suspension();
+    let status = program.main(0, 0);
+    while (waiting) {
+      program.asyncify_stop_unwind();
+      result = await waiting;
+      waiting = null;
+      program.asyncify_start_rewind(suspension);
+      resumed = true;
+      status = program.main(0, 0);
+    }
+    return status;
+  }
+
   // ---- Runs ----
 
-  // A fresh instance of the program each time, so that nothing of a run carries over.
+  // A fresh run of the program each time.
   function start() {
     // A run still going is ended as a closed console would end it, its input first,
     // so that its instance of the program ends and is let go.
@@ -628,12 +734,11 @@
     keys.hidden = false;
     showKeypad(keypadWanted);
     log.removeAttribute('tabindex');
-    Zgjidhe({
+    runProgram({
       takeInput: (size) => takeInput(current, size),
       showOutput: (bytes) => showOutput(current, bytes),
       awaitKey: () => awaitKey(current),
     })
-      .then((program) => program.ccall('main', 'number', [], [], { async: true }))
       .then((exitStatus) => {
         finish(current, exitStatus === 0 ? 'Programi mbaroi.' : 'Programi mbaroi me një gabim.');
       }, (error) => {

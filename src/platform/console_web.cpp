@@ -1,7 +1,8 @@
 // The console in a web page. Standard input and output are the page's console
-// (web/page.js), which gives each run of the program three hooks: takeInput,
-// showOutput and awaitKey. A read waits for what the learner types without holding
-// up the page: Asyncify suspends the program until the page's promise settles.
+// (web/page.js), which gives each run of the program three functions to import:
+// takeInput, showOutput and awaitKey. A read waits for what the learner types
+// without holding up the page: the build's Asyncify pass lets the page suspend the
+// program at takeInput and awaitKey, and resume it once the learner has answered.
 #include "dialogue.h"
 #include "platform/console_buffer.h"
 #include "platform/descriptor.h"
@@ -9,21 +10,24 @@
 
 #include <cstddef>
 
-#include <emscripten.h>
+#define FROM_PAGE(name) __attribute__((import_module("page"), import_name(name)))
 
+extern "C" {
 // Waits until the learner has sent something and copies at most size bytes of it to
 // bytes; the page keeps the rest for the next read. No bytes at the end of input.
-EM_ASYNC_JS(std::size_t, TakeTypedInput, (char* bytes, std::size_t size), {
-    const chunk = await Module["takeInput"](size);
-    HEAPU8.set(chunk, bytes);
-    return chunk.length;
-});
-
+FROM_PAGE("takeInput") std::size_t TakeTypedInput(char* bytes, std::size_t size);
 // The page turns the bytes into text at once, so it may be handed a view of memory.
-EM_JS(void, ShowOutput, (const char* bytes, std::size_t size),
-      { Module["showOutput"](HEAPU8.subarray(bytes, bytes + size)); });
+FROM_PAGE("showOutput") void ShowOutput(const char* bytes, std::size_t size);
+// Returns at the next key press.
+FROM_PAGE("awaitKey") void AwaitKey();
+}
 
-EM_ASYNC_JS(void, AwaitKey, (), { await Module["awaitKey"](); });
+// Where the program's calls are kept while it is suspended, the page's to use.
+alignas(16) static char Suspended[4096];
+extern "C" __attribute__((export_name("suspension"))) char* Suspension()
+{
+    return Suspended;
+}
 
 std::size_t ReadDescriptor(int fd, char* bytes, std::size_t size)
 {

@@ -3,8 +3,9 @@
 // IME compositions (the DevTools protocol's Input.insertText and
 // Input.imeSetComposition), a system keyboard over part of the window, the focus
 // after "Tastiera" and 20 empty Enters, 320 px and 400 % zoom, offline after one
-// visit, axe-core in both colour schemes, a megabyte pasted, and updates on
-// python3's http.server from files with old dates.
+// visit, axe-core in both colour schemes, a browser that compiles no module of
+// over 4 KiB at once, a megabyte pasted, and updates on python3's http.server and
+// busybox httpd from files with old dates.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
 import { spawn } from 'node:child_process';
@@ -491,6 +492,42 @@ export async function chromiumOnly(t) {
     await audit('after the end');
     await page.raw.close();
     console.log('axe-core: no violation at the first problem, the question, the wait and the end, light and dark');
+  }
+
+  // ---- A browser that compiles no module of over 4 KiB at once ----
+
+  // As Chromium did to version 11x, WebAssembly.Module, or WebAssembly.Instance,
+  // throws a RangeError on the main thread for a module of more than 4 KiB: the
+  // page then does it in the background, and a whole quiz, and a second run, are
+  // as ever.
+  for (const refused of ['Module', 'Instance']) {
+    const page = await open({ width: 1366, height: 768 });
+    await page.raw.evaluateOnNewDocument((name) => {
+      const real = WebAssembly[name];
+      const size = (what) => (what instanceof WebAssembly.Module ? 4097 : what.byteLength);
+      const refusing = function (what, imports) {
+        if (size(what) > 4096)
+          throw new RangeError(`WebAssembly.${name === 'Module' ? 'Compile' : 'Instantiate'} is disallowed on the main thread, if the buffer size is larger than 4KB.`);
+        return new real(what, imports);
+      };
+      refusing.prototype = real.prototype;
+      WebAssembly[name] = refusing;
+    }, refused);
+    await page.goto(server.url);
+    for (let run = 0; run < 2; run++) {
+      let state = await firstProblem(page);
+      const record = newRecord();
+      for (let n = 0; n < 32; n++)
+        state = await t.reply(page, state, record, String(rightReply(state.out)),
+                              n === 31 ? questionAtEnd : problemOrQuestion);
+      state = await t.reply(page, state, record, '1', waitAtEnd);
+      await page.press('k');
+      state = await until(page, 'the end', (s) => s.status !== '');
+      checkDialogue(state, record, 'key');
+      await page.eval(() => document.getElementById('again').click());
+    }
+    await page.raw.close();
+    console.log(`WebAssembly.${refused} refused over 4 KiB: two runs, the dialogue exact`);
   }
 
   await bigBlocks(t);

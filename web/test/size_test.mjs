@@ -1,7 +1,7 @@
 // What the web page weighs, against its budget: each file of the page's folder raw
 // and gzipped (zlib at level 9, as a server that compresses would send it), and
-// everything the page loads by its first problem (the page, its style, and the
-// program with the page's script at its end) against 36 KiB raw and 16 KiB
+// everything the page loads by its first problem (the page with the program in
+// it, its style, and its script) against 24 KiB raw and 12 KiB
 // gzipped. It fails when a file grows past its budget, when a file comes that has
 // none, or when the first problem's files together do; it is the web.size
 // test.
@@ -19,10 +19,11 @@ const KiB = 1024;
 
 // Each file's budget, raw and gzipped, some room above what it weighs now.
 export const budgets = {
-  'index.html': [4 * KiB, 2 * KiB],
+  // The page, and in it the program's WebAssembly, packed, as base64.
+  'index.html': [9 * KiB, 6 * KiB],
   'page.css': [4 * KiB, 2 * KiB],
-  // The program and, at its end, the page's console.
-  'zgjidhe.js': [28 * KiB, 13 * KiB],
+  // The page's console, which runs the program.
+  'zgjidhe.js': [12 * KiB, 5 * KiB],
   'sw.js': [4 * KiB, 2 * KiB],
   'manifest.webmanifest': [1 * KiB, 0.5 * KiB],
   'icons/icon-192.png': [6 * KiB, 6 * KiB],
@@ -33,7 +34,7 @@ export const budgets = {
 
 // What the page loads before its first problem is on screen.
 export const firstProblemFiles = ['index.html', 'page.css', 'zgjidhe.js'];
-export const firstProblemBudget = [36 * KiB, 16 * KiB];
+export const firstProblemBudget = [24 * KiB, 12 * KiB];
 
 function filesIn(folder, under = '') {
   return fs.readdirSync(path.join(folder, under), { withFileTypes: true }).flatMap((entry) => {

@@ -12,7 +12,8 @@
 // and unthrottled, for comparison. It prints the median, the fastest and the
 // slowest of the runs, and what was loaded by the first problem; and the same for
 // the floor: the same page and style without the script, with a first problem put
-// into its log as text, what the page would cost with no program.
+// into its log as text, what the page would cost with no program; and for the
+// floor without the program's data block in its HTML either, the text alone.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
 import fs from 'node:fs';
@@ -93,14 +94,19 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-bench-'));
   const server = await serve(folder);
-  // The floor's folder: index.html without its script, the problem in its log.
-  const floorFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-floor-'));
+  // The floors' folders: index.html without its script, the problem in its log;
+  // and the same without the program's data block either, the text alone.
   const html = fs.readFileSync(path.join(folder, 'index.html'), 'utf8')
     .replace(/<script [^>]*><\/script>\n?/, '')
     .replace('<div id="transcript"></div>', '<div id="transcript">1.Zgjidhe :\n-3 * -7 = \n</div>');
-  fs.writeFileSync(path.join(floorFolder, 'index.html'), html);
-  fs.copyFileSync(path.join(folder, 'page.css'), path.join(floorFolder, 'page.css'));
-  const floor = await serve(floorFolder);
+  const floors = [];
+  for (const [name, text] of [['the floor, the page with no script', html],
+                              ['  and with no program in it', html.replace(/<!--(?:(?!-->)[^])*-->\n<script type="application\/octet-stream"[^]*?<\/script>\n/, '')]]) {
+    const floorFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'zgjidhe-floor-'));
+    fs.writeFileSync(path.join(floorFolder, 'index.html'), text);
+    fs.copyFileSync(path.join(folder, 'page.css'), path.join(floorFolder, 'page.css'));
+    floors.push({ name, folder: floorFolder, size: text.length, server: await serve(floorFolder) });
+  }
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', `--user-data-dir=${profile}`, 'about:blank'];
@@ -137,29 +143,33 @@ async function main() {
         loaded = result.loaded;
       }
       await visited?.close();
-      const floorTimes = [];
-      for (let run = 0; !scenario.offline && run < runs; run++) {
-        const context = await browser.createBrowserContext();
-        floorTimes.push((await load(context, floor.url, scenario)).at);
-        await context.close();
-      }
       const files = loaded.map((entry) => `${new URL(entry.name).pathname.slice(1) || 'index.html'} ${entry.bytes}`);
       const bytes = loaded.reduce((sum, entry) => sum + entry.bytes, 0);
       const sent = loaded.reduce((sum, entry) => sum + entry.transfer, 0);
       console.log(`${scenario.name.padEnd(34)} median ${median(times).toFixed(0).padStart(5)} ms, ` +
                   `${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}; ` +
                   `by the first problem ${bytes} bytes (${sent} over the network): ${files.join(', ')}`);
-      if (floorTimes.length)
-        console.log(`${'  the floor, the page with no script'.padEnd(34)} median ` +
+      for (const floor of scenario.offline ? [] : floors) {
+        const floorTimes = [];
+        for (let run = 0; run < runs; run++) {
+          const context = await browser.createBrowserContext();
+          floorTimes.push((await load(context, floor.server.url, scenario)).at);
+          await context.close();
+        }
+        console.log(`  ${floor.name.padEnd(34)} median ` +
                     `${median(floorTimes).toFixed(0).padStart(5)} ms, ` +
-                    `${Math.min(...floorTimes).toFixed(0)} to ${Math.max(...floorTimes).toFixed(0)}`);
+                    `${Math.min(...floorTimes).toFixed(0)} to ${Math.max(...floorTimes).toFixed(0)}; ` +
+                    `page / floor ${(median(times) / median(floorTimes)).toFixed(2)} (its index.html ${floor.size} bytes)`);
+      }
     }
   } finally {
     await browser.close();
     await server.close();
-    await floor.close();
     fs.rmSync(profile, { recursive: true, force: true });
-    fs.rmSync(floorFolder, { recursive: true, force: true });
+    for (const floor of floors) {
+      await floor.server.close();
+      fs.rmSync(floor.folder, { recursive: true, force: true });
+    }
   }
 }
 

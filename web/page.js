@@ -53,6 +53,12 @@
   // small block rather than all the log.
   const pieceLines = 24;
   const pieceChars = 2048;
+  // Of a long text, all but its last few pieces go into new pieces so many times as
+  // big: closed as they are made and scrolled out of sight, they are not laid out,
+  // and a line of a megabyte makes a few dozen pieces, not hundreds. The piece in
+  // sight, laid out, takes no more than it would.
+  const bigPiece = 32 * pieceChars;
+  const lastPieces = 16 * pieceChars;
   // The program's part of a task when input is waiting, in ms: then the page draws.
   // A read is given at most so many bytes, a few hundred replies.
   const slice = 12;
@@ -307,7 +313,8 @@
         transcript.append(piece.node);
         pieces.push(piece);
       }
-      const room = pieceChars - piece.chars;
+      const big = piece.chars === 0 && text.length - from > bigPiece + lastPieces;
+      const room = big ? bigPiece : pieceChars - piece.chars;
       const atLineStart = piece.ended;
       let to = from;
       let count = 0;

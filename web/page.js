@@ -313,8 +313,8 @@
         transcript.append(piece.node);
         pieces.push(piece);
       }
-      const big = piece.chars === 0 && text.length - from > bigPiece + lastPieces;
-      const room = big ? bigPiece : pieceChars - piece.chars;
+      const big = piece.chars === 0 && text.length - from > lastPieces + pieceChars;
+      const room = big ? Math.min(bigPiece, text.length - from - lastPieces) : pieceChars - piece.chars;
       const atLineStart = piece.ended;
       let to = from;
       let count = 0;

@@ -3,8 +3,8 @@
 // IME compositions (the DevTools protocol's Input.insertText and
 // Input.imeSetComposition), a system keyboard over part of the window, the focus
 // after "Tastiera" and 20 empty Enters, 320 px and 400 % zoom, offline after one
-// visit, axe-core in both colour schemes, a megabyte pasted, and updates on
-// python3's http.server from files with old dates.
+// visit, axe-core in both colour schemes, a megabyte pasted (as lines, and as one
+// line), and updates on python3's http.server from files with old dates.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
 import { spawn } from 'node:child_process';

@@ -1,7 +1,7 @@
 // What a whole lesson costs the web page: the main thread's work for one reply at
 // quiz 1, 40 and 200 (median of 32 replies), the time for 30 quizzes of replies
 // pasted at once to be answered, for a block of about 1 MB of lines, and for one
-// line of 1 MiB, with the longest frame meanwhile. In Chromium with the CPU 4 times slower (a school
+// line of 1 MiB, with the longest frame and the longest task meanwhile. In Chromium with the CPU 4 times slower (a school
 // Chromebook) and unthrottled, and in Firefox ESR (which has no CPU throttling),
 // through puppeteer-core, from a server on 127.0.0.1 (web/test/serve.mjs).
 //
@@ -16,7 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../web/test/serve.mjs';
-import { blockState, median, pasteInto, quizLines, replyCost, watchFrames,
+import { blockState, median, pasteInto, quizLines, replyCost, stagePaste, watchFrames,
          watchQuizzes } from '../web/test/lesson.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -66,13 +66,15 @@ async function open(browser, url, cpu) {
 }
 
 // Pastes lines; resolves when the program has begun quiz `quizzes` (counted from
-// the watch's start) or, with `wait`, waits for a key; gives the time and the
-// longest frame.
+// the watch's start) or, with `wait`, waits for a key; gives the time, the
+// longest frame and the longest task. The text is in the page before the watch
+// begins.
 async function paste(page, lines, done) {
+  await page.evaluate(stagePaste, lines.join('\n') + '\n');
   await page.evaluate(watchFrames);
-  await page.evaluate(pasteInto, lines.join('\n') + '\n');
+  await page.evaluate(pasteInto);
   const state = await until(page, done);
-  return { ms: state.since, longest: state.longest };
+  return { ms: state.since, longest: state.longest, task: state.task };
 }
 
 // Each series after a pause, so that it does not pay for what came before it.
@@ -85,6 +87,8 @@ async function replies(page, count) {
 }
 
 const fixed = (ms) => ms.toFixed(ms < 10 ? 2 : 0);
+// The Long Tasks API reports tasks over 50 ms only; Firefox has none.
+const task = (ms) => ms === null ? '' : `, longest task ${ms ? `${fixed(ms)} ms` : 'under 50 ms'}`;
 
 async function lesson(browser, url, cpu) {
   const page = await open(browser, url, cpu);
@@ -115,15 +119,15 @@ async function lesson(browser, url, cpu) {
 async function blocks(browser, url, cpu) {
   let page = await open(browser, url, cpu);
   const thirty = await paste(page, quizLines(30), (s) => s.quizzes >= 30);
-  console.log(`  30 quizzes pasted (990 lines): answered in ${fixed(thirty.ms)} ms, longest frame ${fixed(thirty.longest)} ms`);
+  console.log(`  30 quizzes pasted (990 lines): answered in ${fixed(thirty.ms)} ms, longest frame ${fixed(thirty.longest)} ms${task(thirty.task)}`);
   await page.close();
   // One line of 1 MiB of digits at the first problem: one wrong reply.
   page = await open(browser, url, cpu);
   const long = await paste(page, ['1'.repeat(1 << 20)],
                            (s) => /1{10}\n[^1]*\n(?:-?\d+ [*+-] -?\d+|x-\(-?\d+\)) = \n$/.test(s.tail));
-  console.log(`  one line of ${1 << 20} digits pasted: answered in ${fixed(long.ms)} ms, longest frame ${fixed(long.longest)} ms`);
+  console.log(`  one line of ${1 << 20} digits pasted: answered in ${fixed(long.ms)} ms, longest frame ${fixed(long.longest)} ms${task(long.task)}`);
   await page.close();
-    // 1 MB, and a quarter of it, each ending with 1 at a continue question.
+  // 1 MB, and a quarter of it, each ending with 1 at a continue question.
   for (const quizzes of [3972, 15887]) {
     page = await open(browser, url, cpu);
     const lines = quizLines(quizzes);
@@ -131,7 +135,7 @@ async function blocks(browser, url, cpu) {
     const bytes = lines.length * 2;
     const block = await paste(page, lines, (s) => s.waiting);
     console.log(`  ${bytes} bytes pasted (${quizzes} quizzes): answered in ${fixed(block.ms)} ms, ` +
-                `longest frame ${fixed(block.longest)} ms`);
+                `longest frame ${fixed(block.longest)} ms${task(block.task)}`);
     await page.close();
   }
 }

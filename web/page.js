@@ -56,6 +56,13 @@
   // small block rather than all the log.
   const pieceLines = 24;
   const pieceChars = 2048;
+  // Of a long text, all but its last 16 pieces' worth goes into new pieces up to 32
+  // times as big: closed as they are made and scrolled out of sight, they are not
+  // laid out, and a line of a megabyte makes a few dozen pieces, not hundreds, each
+  // of which its frame would style and lay out. The piece in sight, laid out, takes
+  // no more than it would.
+  const bigPiece = 32 * pieceChars;
+  const lastPieces = 16 * pieceChars;
   // The program's part of a task when input is waiting, in ms: then the page draws.
   // A read is given at most so many bytes, a few hundred replies.
   const slice = 12;
@@ -310,7 +317,8 @@
         transcript.append(piece.node);
         pieces.push(piece);
       }
-      const room = pieceChars - piece.chars;
+      const big = piece.chars === 0 && text.length - from > lastPieces + pieceChars;
+      const room = big ? Math.min(bigPiece, text.length - from - lastPieces) : pieceChars - piece.chars;
       const atLineStart = piece.ended;
       let to = from;
       let count = 0;

@@ -4,8 +4,8 @@
 // Input.imeSetComposition), a system keyboard over part of the window, the focus
 // after "Tastiera" and 20 empty Enters, 320 px and 400 % zoom, offline after one
 // visit, axe-core in both colour schemes, a browser that compiles no module of
-// over 4 KiB at once, a megabyte pasted, and updates on python3's http.server and
-// busybox httpd from files with old dates.
+// over 4 KiB at once, a megabyte pasted (as lines, and as one line), and updates
+// on python3's http.server and busybox httpd from files with old dates.
 // MIT licence, Copyright (c) 2026 the zgjidhe authors.
 
 import { spawn } from 'node:child_process';
@@ -565,6 +565,30 @@ async function bigBlocks(t) {
     await page.raw.close();
   }
   check(times[1] < 8 * times[0], `four times the block took ${(times[1] / times[0]).toFixed(1)} times as long`);
+  await bigLine(t);
+}
+
+// One line of 1 MiB of digits at the first problem, a wrong reply: the next problem
+// comes, and the log holds the line whole, in a few dozen pieces (in pieces of 2048
+// characters it made 512, and a frame of them the page's longest task).
+async function bigLine(t) {
+  const page = await t.open({ width: 1366, height: 768 });
+  await page.goto(t.server.url);
+  await t.firstProblem(page);
+  await page.eval(pasteInto, '1'.repeat(1 << 20) + '\n');
+  const deadline = Date.now() + 60000;
+  while (!/1{10}\n[^1]*\n(?:-?\d+ [*+-] -?\d+|x-\(-?\d+\)) = \n$/.test((await page.eval(blockState)).tail)) {
+    check(Date.now() < deadline, 'a line of 1 MiB pasted: no next problem within 60 s');
+    await sleep(50);
+  }
+  const log = await page.eval(() => ({
+    whole: document.getElementById('transcript').textContent.includes('= \n' + '1'.repeat(1 << 20) + '\n'),
+    pieces: document.querySelectorAll('#transcript .piece').length,
+  }));
+  check(log.whole, 'a line of 1 MiB pasted: the log does not hold it whole after the problem');
+  check(log.pieces < 48, `a line of 1 MiB pasted: the log keeps it in ${log.pieces} pieces`);
+  console.log(`a line of 1 MiB pasted: in the log whole, in ${log.pieces} pieces`);
+  await page.raw.close();
 }
 
 // ---- Updates on plain static servers ----

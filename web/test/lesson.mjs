@@ -32,8 +32,10 @@ export function replyCost(text) {
 }
 
 // Pastes text into the field as a browser does, with its clipboard data (Firefox
-// gives a script's paste event none unless it is given), and notes the time.
-export function pasteInto(text) {
+// gives a script's paste event none unless it is given), and notes the time. With
+// no text, the text staged: a megabyte sent into the page through the DevTools
+// protocol costs its renderer a task of its own, longer than the paste.
+export function pasteInto(text = window.zgjidheStaged) {
   const field = document.getElementById('reply');
   const data = new DataTransfer();
   data.setData('text/plain', text);
@@ -44,10 +46,24 @@ export function pasteInto(text) {
     field.setRangeText(text.replace(/[\r\n]/g, ''), field.selectionStart, field.selectionEnd, 'end');
 }
 
-// The longest time between two frames from now on, in ms, kept in the page.
+export function stagePaste(text) {
+  window.zgjidheStaged = text;
+}
+
+// The longest time between two frames from now on, in ms, kept in the page, and
+// the longest task, where the engine has the Long Tasks API (null where not).
 export function watchFrames() {
-  const frames = { last: performance.now(), longest: 0 };
+  const frames = { last: performance.now(), longest: 0, task: null };
   window.zgjidheFrames = frames;
+  window.zgjidheTasks?.disconnect();
+  if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+    // Only tasks over 50 ms are reported.
+    frames.task = 0;
+    window.zgjidheTasks = new PerformanceObserver((list) => list.getEntries().forEach((entry) => {
+      frames.task = Math.max(frames.task, entry.duration);
+    }));
+    window.zgjidheTasks.observe({ type: 'longtask' });
+  }
   const step = () => {
     const now = performance.now();
     frames.longest = Math.max(frames.longest, now - frames.last);
@@ -80,12 +96,13 @@ export function watchQuizzes() {
 }
 
 // Whether the page waits for a key (a long block has been answered to its end), the
-// ms since the paste, and the longest frame since watchFrames.
+// ms since the paste, and the longest frame and task since watchFrames.
 export function blockState() {
   return {
     waiting: !document.getElementById('go').hidden,
     since: performance.now() - window.zgjidhePasted,
     longest: window.zgjidheFrames ? window.zgjidheFrames.longest : 0,
+    task: window.zgjidheFrames ? window.zgjidheFrames.task : null,
     problem: document.getElementById('problem').textContent,
     quizzes: window.zgjidheQuizzes ? window.zgjidheQuizzes.quizzes : 0,
     // The end of what the log shows.

@@ -230,8 +230,9 @@ async function quizByTurns(page, state, record) {
 // 0 goes on: a new quiz numbered from 1. Its first exercise is answered by one
 // pasted block of four lines (the multiplication right, the three others 99,
 // never right), its second by typing ahead (the multiplication right and the
-// addition 99 typed at once), the subtraction after them in a pasted line of 5000
-// spaces and the right reply, longer than one read of the program; the rest right.
+// addition 99 typed at once), the subtraction after them in a pasted line of
+// 200,000 spaces and the right reply, longer than one read of the program and put
+// into the log in pieces of two sizes; the rest right.
 // The score is 28.
 async function secondQuiz(page, state, record) {
   state = await reply(page, state, record, '0');
@@ -252,7 +253,7 @@ async function secondQuiz(page, state, record) {
   state = await until(page, 'the subtraction after the replies typed ahead',
     (s) => / - -?\d+ = \n$/.test(s.out));
 
-  const long = ' '.repeat(5000) + rightReply(state.out);
+  const long = ' '.repeat(200000) + rightReply(state.out);
   await page.eval(pasteInto, long + '\n');
   record.replies.push(long);
   record.lines += long + '\n';

@@ -415,13 +415,13 @@
 
   // A block of lines, handed over whole and echoed as the same lines typed one by
   // one would be: of empty lines in a row, the first alone, and none after an empty
-  // line already echoed.
-  const blankRun = /(?<=^|\n)[^\S\n]*\n(?:[^\S\n]*\n)+/g;
+  // line already echoed. (With no lookbehind, which Safari lacks before 16.4.)
+  const blankRun = /(^|\n)([^\S\n]*\n)(?:[^\S\n]*\n)+/g;
   const blankStart = /^(?:[^\S\n]*\n)+/;
   function handBlock(block) {
     let echo = block;
     if (/\n[^\S\n]*\n|^[^\S\n]*\n/.test(echo)) {
-      echo = echo.replace(blankRun, (blanks) => blanks.slice(0, blanks.indexOf('\n') + 1));
+      echo = echo.replace(blankRun, (blanks, lineEnd, first) => lineEnd + first);
       if (run.blank)
         echo = echo.replace(blankStart, '');
     }

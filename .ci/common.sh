@@ -131,13 +131,17 @@ check_compile_flags() {
 
 # Builds the workflow presets again in a second clone of the commit, in FOLDER and
 # some seconds later, and fails unless every package named (a path below the source
-# folder) is the same byte for byte in both.
+# folder) is the same byte for byte in both. A caller that defines prepare_clone
+# has it called with the clone's folder first.
 #   check_reproducible FOLDER "PRESET..." PACKAGE...
 check_reproducible() {
   local clone=$1/clone presets preset package
   read -r -a presets <<<"$2"
   shift 2
   git clone --quiet . "$clone"
+  if declare -F prepare_clone >/dev/null; then
+    prepare_clone "$clone"
+  fi
   sleep 1
   for preset in "${presets[@]}"; do
     (cd "$clone" && cmake --workflow --preset "$preset" >/dev/null) ||

@@ -667,8 +667,9 @@
 
   // Runs the program's main with the three hooks, and resolves to its exit status.
   // A hook that returns a promise suspends the program: its calls are unwound into
-  // the memory that suspension() gives, main returns, and once the promise settles
-  // they are wound back from there, and the hook's call returns what it resolved to.
+  // the memory that suspension() readies, main returns, and once the promise
+  // settles they are wound back from there, and the hook's call returns what it
+  // resolved to.
   async function runProgram(hooks) {
     let program = null;
     let suspension = 0;
@@ -682,7 +683,7 @@
         program.asyncify_stop_rewind();
         return result;
       }
-      new Int32Array(memory(), suspension, 2).set([suspension + 8, suspension + 4096]);
+      suspension = program.suspension();
       waiting = promise();
       program.asyncify_start_unwind(suspension);
       return 0;
@@ -706,7 +707,6 @@
     };
     program = (await instantiate(imports)).exports;
     program._initialize();
-    suspension = program.suspension();
     let status = program.main(0, 0);
     while (waiting) {
       program.asyncify_stop_unwind();

@@ -9,6 +9,7 @@
 #include "platform/key_wait.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #define FROM_PAGE(name) __attribute__((import_module("page"), import_name(name)))
 
@@ -22,10 +23,14 @@ FROM_PAGE("showOutput") void ShowOutput(const char* bytes, std::size_t size);
 FROM_PAGE("awaitKey") void AwaitKey();
 }
 
-// Where the program's calls are kept while it is suspended, the page's to use.
-alignas(16) static char Suspended[4096];
-extern "C" __attribute__((export_name("suspension"))) char* Suspension()
+// Where the program's calls are kept while the page has it suspended, as Asyncify
+// lays it out: where the next goes, where the room ends, and the room. The page
+// asks for it afresh before each suspension.
+static std::uintptr_t Suspended[1024];
+extern "C" __attribute__((export_name("suspension"))) std::uintptr_t* Suspension()
 {
+    Suspended[0] = reinterpret_cast<std::uintptr_t>(&Suspended[2]);
+    Suspended[1] = reinterpret_cast<std::uintptr_t>(&Suspended[1024]);
     return Suspended;
 }
 

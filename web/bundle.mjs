@@ -1,8 +1,8 @@
 // Puts the program's WebAssembly into the page: packed (as the page's unpack()
-// reads it) and as base64, in place of WEBASSEMBLY in index.html's data block. It stops, saying why, when
-// the program imports or exports other than what the script gives and calls: the
-// program's link takes any symbol it lacks for an import, so a missing function
-// would otherwise show only in a browser.
+// reads it) and as base64, in place of WEBASSEMBLY in index.html's data block. It
+// stops, saying why, when the program imports or exports other than what the
+// script gives and calls: the program's link takes any symbol it lacks for an
+// import, so a missing function would otherwise show only in a browser.
 //
 //   node bundle.mjs INDEX_HTML PROGRAM_WASM OUTPUT_HTML
 //   node bundle.mjs --graph OUTPUT_JSON     # for wasm-metadce: what the page calls

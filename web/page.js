@@ -677,14 +677,15 @@
     let resumed = false;
     let result = 0;
     const memory = () => program.memory.buffer;
-    function suspend(promise) {
+    // begin starts what the program waits for, and gives its promise.
+    function suspend(begin) {
       if (resumed) {
         resumed = false;
         program.asyncify_stop_rewind();
         return result;
       }
       suspension = program.suspension();
-      waiting = promise();
+      waiting = begin();
       program.asyncify_start_unwind(suspension);
       return 0;
     }
